@@ -1,0 +1,25 @@
+#pragma once
+// The batch front end: one weather run from the command line, for scripts and cron jobs.
+//
+//   nubis-run [--area NAME] [--module FILE] OBSFILE
+//
+// Works in the current directory as the start directory, which holds NUBIS06.INI and
+// ICAO.DAT and receives NUBIS.RPT.
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "dos/Clock.h"
+
+namespace nubis {
+
+// Exit status for a command line or a choice that cannot be run.
+inline constexpr int kUsageError = 64;
+
+// Runs the command line `args` (without the program name); returns the exit status.
+// A file error ends the process with its DOS error number instead.
+int BatchRunMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                 dos::Clock& clock);
+
+}  // namespace nubis

@@ -1,0 +1,34 @@
+// nubis-run: the weather run from the command line.
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/BatchRun.h"
+#include "dos/Fatal.h"
+#include "dos/IoError.h"
+
+namespace {
+
+// A batch run does not pause for boxes that nobody reads.
+class BatchClock : public nubis::dos::SystemClock {
+ public:
+  void Delay(unsigned) override {}
+};
+
+void ReportFatal(int error, std::string_view operation, std::string_view file) {
+  std::cout.flush();
+  std::cerr << "nubis-run: cannot " << operation << " " << file << ": "
+            << nubis::dos::IoErrorText(error) << " (DOS error " << error << ")\n";
+  std::cerr.flush();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  nubis::dos::SetFatalHook(ReportFatal);
+  std::vector<std::string> args(argv + 1, argv + argc);
+  BatchClock clock;
+  return nubis::BatchRunMain(args, std::cout, std::cerr, clock);
+}

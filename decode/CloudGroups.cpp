@@ -1,0 +1,249 @@
+#include "decode/CloudGroups.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <ostream>
+
+#include "decode/Exact.h"
+#include "text/TextUtil.h"
+
+namespace nubis {
+
+const std::array<CloudType, 12> cloudTypes = {{
+    {"AC", "Altocumulus ", 1800, 7000, 30, 1000, 2, 6, 36, 109},
+    {"AS", "Altostratus ", 1800, 7000, 15, 300, 7, 8, 0, 18},
+    {"CB", "Cumulonimbus", 100, 6000, 1500, 9000, 1, 8, 146, 255},
+    {"CC", "Cirrocumulus", 4800, 14000, 5, 300, 2, 6, 36, 109},
+    {"CI", "Cirrus      ", 4800, 14000, 3, 100, 1, 2, 0, 18},
+    {"CS", "Cirrostratus", 4800, 14000, 3, 5, 7, 8, 0, 18},
+    {"CU", "Cumulus     ", 100, 1500, 100, 5000, 2, 8, 36, 109},
+    {"NS", "Nimbostratus", 100, 1500, 300, 1200, 6, 8, 0, 18},
+    {"SC", "Stratocumulus", 100, 1500, 100, 1000, 2, 8, 36, 109},
+    {"ST", "Stratus      ", 100, 1500, 30, 600, 4, 8, 0, 18},
+    {"TC", "Cumulus     ", 100, 1500, 100, 5000, 2, 8, 36, 109},
+    {"??", "Userdefined ", 0, 14000, 3, 10000, 1, 8, 0, 255},
+}};
+
+const std::array<Text<10>, 9> coverageNames = {
+    " ",          "Clear     ", "Scattered2", "Scattered3", "Scattered4",
+    "Broken5   ", "Broken6   ", "Broken7   ", "Overcast  ",
+};
+
+namespace {
+
+constexpr std::uint8_t kCumulonimbus = 2;
+constexpr std::uint8_t kCirrus = 4;
+constexpr std::uint8_t kToweringCumulus = 10;
+constexpr std::uint8_t kUserDefined = 11;
+constexpr std::uint8_t kMaxCoverage = 8;
+
+// The cumulonimbus must reach at least this far up before the next layer starts.
+constexpr std::int64_t kCumulonimbusRoom = 1500;
+// Heights in hundreds of feet become metres with this factor (100 ft x 0.3).
+constexpr std::int64_t kMetresPerHundredFeet = 30;
+// A base drawn at random lies between the station and this height.
+constexpr std::int64_t kRandomBaseCeiling = 13000;
+
+constexpr int kGroupLength = 9;
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+bool Contains(std::string_view text, std::string_view word) {
+  return text.find(word) != std::string_view::npos;
+}
+
+// Decoded layers have 0..8 oktas; a layer filled in some other way gets the word for 8
+// rather than a read past the table.
+const Text<10>& CoverageName(std::uint8_t coverage) {
+  return coverageNames[coverage > kMaxCoverage ? kMaxCoverage : coverage];
+}
+
+Text<10> CumulonimbusCoverageName(std::uint8_t coverage) {
+  if (coverage <= 2) return "Wide      ";
+  if (coverage <= 4) return "Scattered ";
+  return "Dense     ";
+}
+
+bool HasCumulonimbus(const DecodedReport& report, int count) {
+  for (int k = 0; k < count; ++k) {
+    if (report.cloudLayers[k].code == "CB") return true;
+  }
+  return false;
+}
+
+// A draw from 0 to span - 1. The spans come from 16-bit values, so they fit the
+// generator's argument; an empty or negative span draws 0 like a span of 1.
+std::int64_t DrawBelow(Run& run, std::int64_t span) {
+  return run.random.Draw(static_cast<std::int32_t>(span));
+}
+
+void ReseedFromTimeOfDay(Run& run) {
+  run.random.SeedFromTime(run.clock.GetTime());
+}
+
+// Digit, two-letter type, three-digit height (3SC025): the height is above the station.
+void DecodeOlderForm(std::string_view group, std::uint8_t typeIndex, CloudLayer& layer) {
+  layer.typeIndex = typeIndex;
+  layer.code = cloudTypes[typeIndex].code;
+  const char amount = group[0];
+  // There is no ninth okta; a 9 means the sky is full.
+  layer.coverage = IsDigit(amount) ? static_cast<std::uint8_t>(amount - '0') : 0;
+  if (layer.coverage > kMaxCoverage) layer.coverage = kMaxCoverage;
+  const std::int64_t height = TextToInt(SubText(group, 4, 3));
+  layer.base = Clamp16(height * kMetresPerHundredFeet);
+}
+
+}  // namespace
+
+std::uint8_t CloudTypeIndex(std::string_view code) {
+  for (std::size_t i = 0; i < cloudTypes.size(); ++i) {
+    if (cloudTypes[i].code == code) return static_cast<std::uint8_t>(i);
+  }
+  return kNoCloudType;
+}
+
+std::uint8_t ChooseCloudType(Run& run, int base, int top, int coverage) {
+  std::array<std::uint8_t, cloudTypes.size()> candidates{};
+  std::int32_t count = 0;
+  // Rows 10 and 11 are no weather of their own: TC only ever comes from the report, and
+  // "??" is what is left when nothing else fits.
+  for (std::uint8_t i = 0; i < kToweringCumulus; ++i) {
+    if (i == kCumulonimbus) continue;  // a thunderstorm is never invented
+    const CloudType& t = cloudTypes[i];
+    if (coverage < t.minCoverage || coverage > t.maxCoverage) continue;
+    if (base < t.minBase || base > t.maxBase) continue;
+    if (top != 0 && std::int64_t{base} + t.minThickness > top) continue;
+    candidates[static_cast<std::size_t>(count++)] = i;
+  }
+  if (count == 0) return kUserDefined;
+  return candidates[static_cast<std::size_t>(run.random.Draw(count))];
+}
+
+bool DecodeCloudGroup(Run& run, std::string_view whole) {
+  DecodedReport& report = run.report;
+  if (report.cloudLayerCount >= static_cast<int>(report.cloudLayers.size())) return false;
+
+  ReseedFromTimeOfDay(run);
+  const Str group = SubText(whole, 1, kGroupLength);
+  const std::string_view g = group.view();
+  CloudLayer layer;
+  Text<2> givenType;
+
+  const std::uint8_t olderType = CloudTypeIndex(SubText(g, 2, 2));
+  if (olderType != kNoCloudType) {
+    DecodeOlderForm(g, olderType, layer);
+  } else {
+    const std::int64_t elevation = TextToInt(report.elevationText);
+    if (g.size() >= 6 && IsDigit(g[3]) && IsDigit(g[4]) && IsDigit(g[5])) {
+      layer.base = Clamp16(TextToInt(SubText(g, 4, 3)) * kMetresPerHundredFeet + elevation);
+    } else {
+      // No height given: somewhere between the station and the ceiling. A station at or
+      // above the ceiling leaves nothing to draw, so the cloud sits on the station.
+      layer.base = Clamp16(elevation + DrawBelow(run, kRandomBaseCeiling - elevation));
+    }
+
+    if (g.size() > 6 && CloudTypeIndex(SubText(g, 7, 2)) != kNoCloudType) {
+      givenType = SubText(g, 7, 2);
+    }
+    layer.typeIndex = CloudTypeIndex(givenType);
+
+    if (Contains(g, "CLR") || Contains(g, "SKC")) {
+      // A clear sky is kept as one okta of thin, high cirrus rather than no layer.
+      layer.typeIndex = kCirrus;
+      layer.code = "CI";
+      givenType = "CI";
+      if (layer.base == 0) layer.base = Clamp16((48 + DrawBelow(run, 92)) * 100);
+      layer.coverage = 1;
+    } else {
+      // Tested in this order on purpose: a later word wins over an earlier one.
+      if (Contains(g, "FEW")) layer.coverage = 2;
+      if (Contains(g, "SCT")) layer.coverage = 3;
+      if (Contains(g, "BKN")) layer.coverage = static_cast<std::uint8_t>(5 + DrawBelow(run, 2));
+      if (Contains(g, "OVC")) layer.coverage = 8;
+    }
+  }
+
+  if (givenType == "TC") layer.code = "TC";
+  if (givenType == "CB") {
+    layer.code = "CB";
+    if (layer.coverage >= 1 && layer.coverage <= kMaxCoverage) {
+      layer.coverageName = CumulonimbusCoverageName(layer.coverage);
+    } else if (run.standardOutput != nullptr) {
+      *run.standardOutput << "Bullshit! Cloud-Coverage not in Range [1..8] "
+                          << static_cast<int>(layer.coverage) << '\n';
+    }
+  } else {
+    layer.coverageName = CoverageName(layer.coverage);
+  }
+
+  if (layer.coverage == 0) return false;
+  layer.groupText = g;
+  report.cloudLayers[report.cloudLayerCount] = layer;
+  ++report.cloudLayerCount;
+  return true;
+}
+
+void CompleteCloudLayers(Run& run) {
+  DecodedReport& report = run.report;
+  auto& layers = report.cloudLayers;
+  const int slots = static_cast<int>(layers.size());
+  int n = report.cloudLayerCount > slots ? slots : report.cloudLayerCount;
+
+  // Without a thunderstorm the simulator is given two layers at most.
+  if (!HasCumulonimbus(report, n) && n > 2) n = 2;
+
+  // The provisional top waits in `top` until the real top is drawn below. It is the base
+  // of the slot above, which is 0 when that slot is unused; a third layer dropped just
+  // now still holds its base, so the second one still ends below it.
+  const int examined = n;
+  for (int k = 0; k < examined; ++k) {
+    CloudLayer& layer = layers[k];
+    layer.top = k + 1 < slots ? layers[k + 1].base : std::int16_t{0};
+    if (layer.code != "CB" || layer.top <= 0 ||
+        std::int64_t{layer.base} + kCumulonimbusRoom <= layer.top) {
+      continue;
+    }
+    // No room for a thunderstorm below the next layer: a towering cumulus then.
+    layer.code = "TC";
+    layer.typeIndex = kToweringCumulus;
+    layer.groupText = SubText(layer.groupText, 1, 6) + "TCU";
+    layer.coverageName = CoverageName(layer.coverage);
+    if (!HasCumulonimbus(report, n) && n == 3) {
+      n = 2;
+      // The thunderstorm was the reason to keep three layers; of the other two the
+      // denser one stays.
+      if (layers[2].coverage > layer.coverage) {
+        layers[1] = layers[2];
+        layers[1].top = 0;
+      }
+      layers[2] = CloudLayer{};
+    }
+  }
+
+  ReseedFromTimeOfDay(run);
+  for (int k = 0; k < n; ++k) {
+    CloudLayer& layer = layers[k];
+    const std::int64_t provisionalTop = layer.top;
+    if (layer.code.empty() || layer.typeIndex >= static_cast<int>(cloudTypes.size())) {
+      layer.typeIndex = ChooseCloudType(run, layer.base, layer.top, layer.coverage);
+    }
+    const CloudType& t = cloudTypes[layer.typeIndex];
+    const std::int64_t bottom = std::int64_t{layer.base} + t.minThickness;
+    if (provisionalTop == 0 || layer.base + std::int64_t{t.maxThickness} < provisionalTop) {
+      layer.top = Clamp16(bottom + DrawBelow(run, t.maxThickness - t.minThickness));
+    } else {
+      // The layer ends below the next one; with less room than the type's least
+      // thickness it keeps that thickness, and the draw gives 0.
+      layer.top = Clamp16(bottom + DrawBelow(run, provisionalTop - bottom));
+    }
+    layer.code = t.code;
+    layer.name = t.name;
+    layer.turbulence = static_cast<std::uint8_t>(t.minTurbulence +
+                                                 DrawBelow(run, t.maxTurbulence - t.minTurbulence));
+  }
+  report.cloudLayerCount = static_cast<std::uint8_t>(n);
+}
+
+}  // namespace nubis

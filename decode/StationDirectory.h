@@ -1,0 +1,62 @@
+#pragma once
+// The station directory: the known reporting stations, read once from ICAO.DAT at
+// start-up. A report names its station only by its ICAO code; the directory supplies
+// the WMO number, name, position and elevation.
+//
+// It lives beside the station selection, its main user: the selection and the area
+// dialog look stations up here, the run only clears the written flags.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "decode/DecodedReport.h"
+#include "text/Text.h"
+
+namespace nubis {
+
+class MessageSink;
+
+struct StationRecord {
+  Text<6> wmoNumber;
+  Text<4> icaoCode;
+  Text<15> name;          // trailing blanks kept
+  Text<6> latitudeText;   // columns 12-14 "." 15-16, e.g. " 47.28"
+  Text<7> longitudeText;  // columns 18-21 "." 22-23, e.g. "   8.31"
+  Text<4> elevationText;  // columns 25-28 as they stand
+  bool written = false;
+};
+
+inline constexpr std::size_t kMaxStations = 2000;
+// ICAO.DAT lines are read up to this many characters.
+inline constexpr std::size_t kStationLineLength = 64;
+
+class StationDirectory {
+ public:
+  // Reads ICAO.DAT from the current directory. A missing or unreadable file is a fatal
+  // file error. A file of more than 2000 lines keeps its first 2000 stations, and
+  // `messages` (when given) is told once.
+  void Load(MessageSink* messages);
+  // Fills the table from the lines of a station file, as Load does.
+  void LoadLines(const std::vector<std::string_view>& lines);
+
+  // The number (from 1) of the first station whose code equals `code` exactly, or 0.
+  // On success the station's WMO number, position, elevation (without leading "-") and
+  // name are copied into `report`; otherwise `report` is left as it is.
+  std::uint16_t FindStation(std::string_view code, DecodedReport& report) const;
+
+  std::uint16_t stationCount() const { return static_cast<std::uint16_t>(stations_.size()); }
+  // Station n, counted from 1.
+  StationRecord& station(std::uint16_t n) { return stations_[n - 1]; }
+  const StationRecord& station(std::uint16_t n) const { return stations_[n - 1]; }
+  void ClearWritten();
+
+  // Builds one record from a line as read (already cut to 64 characters).
+  static StationRecord ParseLine(std::string_view line);
+
+ private:
+  std::vector<StationRecord> stations_;
+};
+
+}  // namespace nubis

@@ -1,0 +1,28 @@
+#pragma once
+// Station selection: a report's station is written when its code is made of capital
+// letters, it is in the station directory, it has not been written in this run, and it
+// lies inside the weather area, an ellipse whose foci are the area's two positions.
+
+#include <cstdint>
+#include <string_view>
+
+#include "run/Run.h"
+
+namespace nubis {
+
+// Decides for the station group of a report, counts the outcome and, for a selected
+// station, writes its output position texts into run.report.
+bool SelectStation(Run& run, std::string_view group);
+
+// A position text in signed decimal degrees as arc-seconds.
+double PositionToSeconds(std::string_view text);
+
+// Plane geometry in arc-seconds; `width` in nautical miles (one mile is 60 arc-seconds).
+bool IsInsideArea(double fromLatitude, double fromLongitude, double toLatitude,
+                  double toLongitude, double stationLatitude, double stationLongitude,
+                  std::int16_t width);
+
+// A real number as a text with exactly two decimals ("47.28", "-8.53").
+Str TwoDecimals(double value);
+
+}  // namespace nubis

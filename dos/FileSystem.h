@@ -1,0 +1,71 @@
+#pragma once
+// The host file system seen with DOS behaviour: paths with "\" or "/" and a drive
+// letter (drive C: is the root of the host file system, no other drive exists), names
+// found whatever their case, renaming that never replaces a file, read-only files that
+// cannot be deleted. Results are DOS I/O error numbers (IoError.h).
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace nubis::dos {
+
+// Attribute bits, as DOS has them.
+enum Attribute : std::uint8_t {
+  kReadOnly = 0x01,
+  kHidden = 0x02,
+  kSystem = 0x04,
+  kVolumeId = 0x08,
+  kDirectory = 0x10,
+  kArchive = 0x20,
+  kAnyFile = 0x3F,
+};
+
+// The host path a DOS path names. Each existing component is found without regard to
+// case (an exact match first); components that do not exist are kept as written, so a
+// new file gets its name exactly as given. A relative path stays relative to the
+// current directory. Fails with kInvalidDrive for a drive other than C:.
+int ResolvePath(std::string_view dosPath, std::string& hostPath);
+
+// "C:\..." for an absolute host path ("/" becomes "C:\").
+std::string ToDosPath(std::string_view hostAbsolutePath);
+
+// The current directory as a full DOS path ("C:\WORK\DEMO" keeps the host's case).
+std::string GetCurrentDirectory();
+// Changes the current directory; a path may begin with a drive ("C:\OBS", "C:").
+int ChangeDirectory(std::string_view dosPath);
+int MakeDirectory(std::string_view dosPath);
+int RemoveDirectory(std::string_view dosPath);
+
+// Deletes a file; a read-only file is refused with kAccessDenied, a missing one gives
+// kFileNotFound (kPathNotFound when its directory is missing).
+int DeleteFile(std::string_view dosPath);
+// Renames a file; never replaces an existing file (kAccessDenied when `to` exists).
+int RenameFile(std::string_view from, std::string_view to);
+
+// The attribute bits of an existing file or directory.
+int GetAttributes(std::string_view dosPath, std::uint8_t& attributes);
+// Sets or clears the read-only bit (the owner's write permission).
+int SetReadOnly(std::string_view dosPath, bool readOnly);
+
+bool FileExists(std::string_view dosPath);
+bool DirectoryExists(std::string_view dosPath);
+
+// The full DOS path of a name relative to the current directory, with "." and ".."
+// folded ("..\OBS\A.OBS" in C:\WORK\DEMO gives C:\WORK\OBS\A.OBS). Existing components
+// are written as the host spells them.
+std::string ExpandPath(std::string_view dosPath);
+
+// A path split as DOS does it: directory with its trailing "\" (or empty), name, and
+// extension with its dot (or empty). "C:\OBS\EHAM.OBS" gives "C:\OBS\", "EHAM", ".OBS".
+struct PathParts {
+  std::string directory;
+  std::string name;
+  std::string extension;
+};
+PathParts SplitPath(std::string_view dosPath);
+
+// The full DOS path of the running program.
+std::string ProgramPath();
+
+}  // namespace nubis::dos

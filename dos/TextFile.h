@@ -1,0 +1,52 @@
+#pragma once
+// DOS text files. Written lines end with CR LF; reading takes a line up to a given
+// length and skips the rest, and reads LF-only and CR LF lines alike. Every operation
+// returns a DOS I/O error number (IoError.h), so the caller can test each one.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace nubis::dos {
+
+class TextFile {
+ public:
+  TextFile() = default;
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+  ~TextFile();  // closes without reporting; callers that care call Close
+
+  // Opens an existing file for reading (the name is resolved without regard to case).
+  int OpenRead(std::string_view dosPath);
+  // Creates a file for writing, replacing an existing one (Rewrite).
+  int Create(std::string_view dosPath);
+
+  bool IsOpen() const { return fd_ >= 0; }
+  // True when no further line can be read: at the end of the file, or at a Ctrl-Z,
+  // which ends a DOS text file.
+  bool AtEnd();
+  // Reads the next line into `line`, at most `maxLength` characters; the rest of a
+  // longer line is skipped. At the end of the file `line` becomes empty.
+  int ReadLine(std::string& line, std::size_t maxLength);
+  // Writes text and a CR LF.
+  int WriteLine(std::string_view text);
+  // Writes text without a line end.
+  int Write(std::string_view text);
+  // Writes what is buffered and closes; kFileNotOpen when not open.
+  int Close();
+
+  const std::string& name() const { return name_; }
+
+ private:
+  int Fill();
+  int Flush();
+
+  int fd_ = -1;
+  bool writing_ = false;
+  std::string name_;
+  std::string buffer_;
+  std::size_t position_ = 0;
+  bool endOfData_ = false;
+};
+
+}  // namespace nubis::dos

@@ -1,0 +1,101 @@
+#pragma once
+// The records of one weather run and the context that holds them. The run driver owns
+// the context; the decoder and the adventure writer work on it, so its record types are
+// shared by those layers (they only read the types here; the code links downward).
+
+#include <cstdint>
+#include <iostream>
+
+#include "decode/DecodedReport.h"
+#include "decode/Random.h"
+#include "decode/StationDirectory.h"
+#include "dos/Clock.h"
+#include "dos/MessageSink.h"
+#include "dos/TextFile.h"
+#include "text/Text.h"
+
+namespace nubis {
+
+// What the Run command hands to the run.
+struct RunParameters {
+  Text<64> obsFileName;
+  Text<64> outputDirectory;
+  Text<9> areaName;
+  std::uint8_t adventureLatitudeChoice = 0;   // 0 North, otherwise South
+  std::uint8_t adventureLongitudeChoice = 0;  // 0 East, otherwise West
+  std::uint8_t runOptions = 0;  // bit 0 standalone run, bit 1 sound check
+  Text<9> fromLatitudeText;
+  Text<9> fromLongitudeText;
+  Text<9> toLatitudeText;
+  Text<9> toLongitudeText;
+  std::uint8_t keepCount = 10;
+  Text<64> customModuleName;
+  Text<5> widthText;
+};
+
+// 32-bit: a large observation file holds more than 32767 reports.
+struct RunCounters {
+  std::int32_t linesRead = 0;
+  std::int32_t stationsWritten = 0;
+  std::int32_t stationsExcluded = 0;
+  std::int32_t stationsDuplicate = 0;
+};
+
+struct RunStartTime {
+  std::uint16_t day = 0;
+  std::uint16_t month = 0;
+  std::uint16_t year = 0;
+  std::uint16_t hour = 0;
+  std::uint16_t minute = 0;
+};
+
+// Set at the start of a run and read by the decoder and the writers.
+struct RunState {
+  bool standaloneRun = false;
+  bool soundCheck = false;
+  std::int16_t latitudeSign = 1;
+  std::int16_t longitudeSign = 1;
+  Text<9> areaFromLatitude;
+  Text<9> areaFromLongitude;
+  Text<9> areaToLatitude;
+  Text<9> areaToLongitude;
+  Text<9> areaWidthText;
+  Text<11> bulletinTime;
+  RunStartTime runStartTime;
+  bool adventureHeaderWritten = false;
+};
+
+// The paging of NUBIS.RPT.
+struct ListingState {
+  std::int16_t pageNumber = 0;  // 0 while no page has been started
+  std::int16_t pageLines = 0;   // report lines on the current page
+};
+
+// One run's context: everything the run, the decoder and the writers share. Made fresh
+// for each run (the area texts of a position without hemisphere letter carry over only
+// when the caller reuses the context).
+struct Run {
+  Run(StationDirectory& stationTable, dos::Clock& runClock, MessageSink& sink)
+      : stations(stationTable), clock(runClock), messages(sink) {}
+
+  RunParameters parameters;
+  RunState state;
+  RunCounters counters;
+  DecodedReport report;
+  ListingState listing;
+  Random random;
+
+  StationDirectory& stations;
+  dos::Clock& clock;
+  MessageSink& messages;
+
+  // Where the cloud decoder's one message goes: the standard output of a batch run; the
+  // full-screen program keeps it and shows it after the screen is restored.
+  std::ostream* standardOutput = &std::cout;
+
+  dos::TextFile obsFile;
+  dos::TextFile adventureFile;
+  dos::TextFile listingFile;
+};
+
+}  // namespace nubis

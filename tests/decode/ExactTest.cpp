@@ -1,0 +1,72 @@
+#include "decode/Exact.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace nubis {
+namespace {
+
+TEST(RoundHalfEven, RoundsToNearestAndHalvesToEven) {
+  const struct {
+    std::int64_t numerator;
+    std::int64_t denominator;
+    std::int64_t expected;
+  } cases[] = {
+      {195, 10, 20},                  // 15 x 1.3
+      {65, 10, 6},                    // 5 x 1.3
+      {75, 10, 8},                    // 7.5: the even neighbour above
+      {1725, 100, 17},                // 15 x 1.15
+      {10000, 1852, 5},               // 10 km/h in knots, 5.4
+      {8 * 149988, 100000, 12},       // 8 m/s in knots, 11.999
+      {1016 * 295275, 100000, 3000},  // Q1016 in hundredths of an inch, 2999.994
+      {2000 * 295275, 100000, 5906},  // Q2000, 5905.5 exactly
+      {2, 3, 1},
+      {1, 3, 0},
+      {0, 7, 0},
+      // Below zero the halves go to the even neighbour as well, and a negative
+      // denominator is the same fraction.
+      {-195, 10, -20},
+      {-65, 10, -6},
+      {-1275, 10, -128},
+      {-2, 3, -1},
+      {7, -2, -4},
+      {-7, -2, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.numerator) + " / " + std::to_string(c.denominator));
+    EXPECT_EQ(c.expected, RoundHalfEven(c.numerator, c.denominator));
+  }
+}
+
+TEST(Clamp16, KeepsValuesWithinSixteenBits) {
+  const struct {
+    std::int64_t value;
+    std::int16_t expected;
+  } cases[] = {
+      {0, 0},           {32767, 32767},   {32768, 32767},   {109999, 32767},
+      {-32768, -32768}, {-32769, -32768}, {-40000, -32768}, {-5, -5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.value));
+    EXPECT_EQ(c.expected, Clamp16(c.value));
+  }
+}
+
+TEST(HundredthsText, WritesTwoDecimals) {
+  const struct {
+    std::int64_t hundredths;
+    const char* expected;
+  } cases[] = {
+      {2992, "29.92"}, {3000, "30.00"}, {50, "0.50"},    {7, "0.07"},
+      {0, "0.00"},     {-5, "-0.05"},   {-150, "-1.50"}, {621374, "6213.74"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.hundredths));
+    EXPECT_EQ(c.expected, HundredthsText(c.hundredths).view());
+  }
+}
+
+}  // namespace
+}  // namespace nubis

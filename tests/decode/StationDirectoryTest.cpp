@@ -1,0 +1,132 @@
+#include "decode/StationDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/RunFixture.h"
+#include "tests/support/TempDir.h"
+
+namespace nubis {
+namespace {
+
+using testing::RecordingSink;
+using testing::StationLine;
+
+TEST(StationDirectory, ReadsFixedColumnsAndKeepsEmptyLines) {
+  const std::string eham = "06240 EHAM  5230    477   -3    AMSTERDAM      trailing text";
+  StationDirectory dir;
+  dir.LoadLines({eham, "", StationLine("33345", "UKKK", -3356, -12222, 167, "KIEV")});
+
+  ASSERT_EQ(3, dir.stationCount());
+  const StationRecord& a = dir.station(1);
+  EXPECT_EQ("06240", a.wmoNumber.view());
+  EXPECT_EQ("EHAM", a.icaoCode.view());
+  EXPECT_EQ(" 52.30", a.latitudeText.view());
+  EXPECT_EQ("   4.77", a.longitudeText.view());
+  EXPECT_EQ("  -3", a.elevationText.view());
+  EXPECT_EQ("AMSTERDAM      ", a.name.view());  // trailing blanks kept
+  EXPECT_FALSE(a.written);
+
+  // An empty line occupies an entry of its own.
+  EXPECT_EQ("", dir.station(2).icaoCode.view());
+  EXPECT_EQ(".", dir.station(2).latitudeText.view());
+  EXPECT_EQ("-33.56", dir.station(3).latitudeText.view());
+  EXPECT_EQ("-122.22", dir.station(3).longitudeText.view());
+}
+
+TEST(StationDirectory, FindStationTakesTheFirstExactFourLetterMatch) {
+  StationDirectory dir;
+  dir.LoadLines({StationLine("06240", "EHAM", 5230, 477, 3, "FIRST"),
+                 StationLine("99999", "EHAM", 1000, 1000, 9, "SECOND")});
+  DecodedReport report;
+  EXPECT_EQ(1, dir.FindStation("EHAM", report));
+  EXPECT_EQ("FIRST          ", report.stationName.view());
+  EXPECT_EQ("06240", report.wmoNumber.view());
+  EXPECT_EQ(" 52.30", report.latitudeText.view());
+  EXPECT_EQ("   4.77", report.longitudeText.view());
+
+  const struct {
+    const char* code;
+  } misses[] = {{"EHA"}, {"EHAMX"}, {""}, {"eham"}, {"EHAM "}};
+  for (const auto& m : misses) {
+    SCOPED_TRACE(m.code);
+    DecodedReport untouched;
+    untouched.stationName = "KEPT";
+    EXPECT_EQ(0, dir.FindStation(m.code, untouched));
+    EXPECT_EQ("KEPT", untouched.stationName.view());  // a miss changes nothing
+  }
+}
+
+TEST(StationDirectory, FindStationRemovesOnlyLeadingMinusSigns) {
+  const struct {
+    const char* elevation;  // columns 25-28
+    const char* expected;
+  } cases[] = {{"--12", "12"}, {"----", ""}, {"  -5", "  -5"}, {" 450", " 450"}, {"-3  ", "3  "}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.elevation);
+    std::string line = "06240 EHAM  5230    477 " + std::string(c.elevation);
+    line.resize(28, ' ');
+    line += "    AMSTERDAM";
+    StationDirectory dir;
+    dir.LoadLines({line});
+    DecodedReport report;
+    ASSERT_EQ(1, dir.FindStation("EHAM", report));
+    EXPECT_EQ(c.expected, report.elevationText.view());
+  }
+}
+
+TEST(StationDirectory, LoadReadsIcaoDatSkippingTheRestOfLongLines) {
+  testing::TempDir dir;
+  testing::CurrentDirectoryGuard guard;
+  std::string longLine = StationLine("06240", "EHAM", 5230, 477, 3, "AMSTERDAM");
+  longLine.resize(300, 'x');
+  dir.WriteFile("icao.dat", longLine + "\n" + StationLine("06260", "EHDB", 5210, 518, 2, "DE BILT") +
+                                "\r\n");
+  ASSERT_EQ(0, chdir(dir.path().c_str()));
+
+  RecordingSink sink;
+  StationDirectory stations;
+  stations.Load(&sink);
+  ASSERT_EQ(2, stations.stationCount());
+  EXPECT_EQ("EHAM", stations.station(1).icaoCode.view());
+  EXPECT_EQ("EHDB", stations.station(2).icaoCode.view());
+  EXPECT_EQ("DE BILT        ", stations.station(2).name.view());
+  EXPECT_TRUE(sink.messages.empty());
+}
+
+TEST(StationDirectory, KeepsTheFirst2000StationsAndSaysSoOnce) {
+  testing::TempDir dir;
+  testing::CurrentDirectoryGuard guard;
+  std::string file;
+  for (int i = 0; i < 2003; ++i) {
+    const std::string code = {static_cast<char>('A' + i / 676 % 26),
+                              static_cast<char>('A' + i / 26 % 26),
+                              static_cast<char>('A' + i % 26), 'X'};
+    file += StationLine("01000", code, 5000, 500, 10, "STATION") + "\r\n";
+  }
+  dir.WriteFile("ICAO.DAT", file);
+  ASSERT_EQ(0, chdir(dir.path().c_str()));
+
+  RecordingSink sink;
+  StationDirectory stations;
+  stations.Load(&sink);
+  EXPECT_EQ(2000, stations.stationCount());
+  ASSERT_EQ(1u, sink.messages.size());
+  EXPECT_EQ("error", sink.messages[0].kind);
+  DecodedReport report;
+  EXPECT_EQ(2000, stations.FindStation("CYXX", report));  // line 2000 is loaded
+  EXPECT_EQ(0, stations.FindStation("CYYX", report));     // line 2001 is not
+}
+
+TEST(StationDirectoryDeathTest, MissingIcaoDatEndsTheProgramWithFileNotFound) {
+  testing::TempDir dir;
+  testing::CurrentDirectoryGuard guard;
+  ASSERT_EQ(0, chdir(dir.path().c_str()));
+  StationDirectory stations;
+  EXPECT_EXIT(stations.Load(nullptr), ::testing::ExitedWithCode(2), "");
+}
+
+}  // namespace
+}  // namespace nubis

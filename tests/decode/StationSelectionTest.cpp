@@ -1,0 +1,162 @@
+#include "decode/StationSelection.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/support/RunFixture.h"
+
+namespace nubis {
+namespace {
+
+using testing::RunFixture;
+using testing::StationLine;
+
+double Seconds(double degrees) { return degrees * 3600.0; }
+
+TEST(AreaTest, EllipseAroundTheLineBetweenTheTwoPositions) {
+  // From 47.00/8.00 to 47.00/10.00, 60 miles wide: the distances of a station to the
+  // two positions may add up to w + D = 1800 + 7421.59 arc-seconds.
+  const struct {
+    double lat, lon;
+    bool inside;
+  } cases[] = {
+      {47.50, 9.00, true},    // 8049.84
+      {48.00, 9.00, false},   // 10182.34
+      {47.00, 10.25, true},   // 9000.00: 15 miles beyond the to position
+      {47.00, 10.50, false},  // 10800.00
+      {47.00, 7.75, true},    // as far beyond the from position: the test is symmetric
+      {47.25, 8.00, true},    // 15 miles abeam the from position, well inside
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.lat << "/" << c.lon);
+    EXPECT_EQ(c.inside, IsInsideArea(PositionToSeconds(" 47.00"), PositionToSeconds(" 008.00"),
+                                     PositionToSeconds(" 47.00"), PositionToSeconds(" 010.00"),
+                                     Seconds(c.lat), Seconds(c.lon), 60));
+  }
+}
+
+TEST(AreaTest, SamePositionsGiveACircleWithItsEdgeInside) {
+  const double lat = Seconds(47), lon = Seconds(8);
+  EXPECT_TRUE(IsInsideArea(lat, lon, lat, lon, lat + 3000, lon, 100));
+  EXPECT_TRUE(IsInsideArea(lat, lon, lat, lon, lat, lon - 3000, 100));
+  EXPECT_FALSE(IsInsideArea(lat, lon, lat, lon, lat + 3001, lon, 100));
+  // Width 0: only the straight line between the positions.
+  EXPECT_TRUE(IsInsideArea(lat, lon, lat, lon + 7200, lat, lon + 3600, 0));
+  EXPECT_FALSE(IsInsideArea(lat, lon, lat, lon + 7200, lat + 1, lon + 3600, 0));
+}
+
+TEST(AreaTest, PositionTextsAreSignedDecimalDegrees) {
+  EXPECT_DOUBLE_EQ(-33.56 * 3600, PositionToSeconds("-33.56"));
+  EXPECT_DOUBLE_EQ(47.28 * 3600, PositionToSeconds(" 47.28"));
+  EXPECT_DOUBLE_EQ(-8.5 * 3600, PositionToSeconds("-008.50"));
+  // Only the first 9 characters count.
+  EXPECT_DOUBLE_EQ(12.345678 * 3600, PositionToSeconds("12.3456789999"));
+}
+
+class SelectStationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    f.SetStations({StationLine("06631", "LSZB", 4691, 750, 510, "BERN"),
+                   StationLine("06670", "LSZH", 4748, 853, 432, "ZURICH"),
+                   StationLine("06240", "EHAM", 5230, 477, -3, "AMSTERDAM")});
+    // A circle of 100 miles radius around 47.00/8.00.
+    f.run.state.areaFromLatitude = " 47.00";
+    f.run.state.areaFromLongitude = " 008.00";
+    f.run.state.areaToLatitude = " 47.00";
+    f.run.state.areaToLongitude = " 008.00";
+    f.run.state.areaWidthText = "200";
+  }
+
+  void ExpectCounters(int read, int written, int excluded, int duplicate) {
+    EXPECT_EQ(read, f.run.counters.linesRead);
+    EXPECT_EQ(written, f.run.counters.stationsWritten);
+    EXPECT_EQ(excluded, f.run.counters.stationsExcluded);
+    EXPECT_EQ(duplicate, f.run.counters.stationsDuplicate);
+  }
+
+  RunFixture f;
+};
+
+TEST_F(SelectStationTest, CountsEveryOutcome) {
+  EXPECT_FALSE(SelectStation(f.run, "LSZ1"));  // not letters: nothing counted
+  EXPECT_FALSE(SelectStation(f.run, "lszb"));
+  ExpectCounters(0, 0, 0, 0);
+
+  EXPECT_TRUE(SelectStation(f.run, "LSZBX"));  // the first four characters
+  EXPECT_EQ("LSZB", f.run.report.stationCode.view());
+  ExpectCounters(1, 1, 0, 0);
+
+  EXPECT_FALSE(SelectStation(f.run, "LSZB"));  // written already
+  ExpectCounters(2, 1, 1, 1);
+  EXPECT_FALSE(SelectStation(f.run, "ABC"));  // too short to be found
+  ExpectCounters(3, 1, 2, 1);
+  EXPECT_FALSE(SelectStation(f.run, ""));  // an empty group is counted too
+  ExpectCounters(4, 1, 3, 1);
+  EXPECT_FALSE(SelectStation(f.run, "EHAM"));  // outside the area
+  ExpectCounters(5, 1, 4, 1);
+  EXPECT_FALSE(f.run.stations.station(3).written);  // so it is tested again next time
+  EXPECT_FALSE(SelectStation(f.run, "EDDF"));  // not in the directory
+  ExpectCounters(6, 1, 5, 1);
+  EXPECT_TRUE(SelectStation(f.run, "LSZH"));
+  ExpectCounters(7, 2, 5, 1);
+}
+
+TEST_F(SelectStationTest, RejectionClearsTheStationTexts) {
+  f.run.report.stationName = "OLD";
+  f.run.report.latitudeText = "1.00";
+  EXPECT_FALSE(SelectStation(f.run, "EDDF"));
+  EXPECT_EQ("", f.run.report.stationName.view());
+  EXPECT_EQ("", f.run.report.latitudeText.view());
+}
+
+TEST_F(SelectStationTest, WritesSignedOutputPositionsAndWeatherLineEnds) {
+  const struct {
+    int latHundredths, lonHundredths;
+    int latSign, lonSign;
+    const char *lat, *lon, *north, *south;
+  } cases[] = {
+      {4728, 853, 1, 1, "47.28", "8.53", "67.28", "27.28"},
+      {4728, 853, -1, 1, "-47.28", "8.53", "-67.28", "-27.28"},
+      {4728, 853, 1, -1, "47.28", "-8.53", "67.28", "27.28"},
+      {7500, 853, 1, 1, "75.00", "8.53", "89.99", "55.00"},  // 95 is cut at the pole
+      {7000, 853, 1, 1, "70.00", "8.53", "89.99", "50.00"},  // 90 is not below 90
+      // A southern station's line runs through it: 20 degrees to either side.
+      {-3356, -12222, 1, 1, "-33.56", "-122.22", "-13.56", "-53.56"},
+      {-7500, 1000, 1, 1, "-75.00", "10.00", "-55.00", "-89.99"},
+      {-3356, 1000, -1, 1, "33.56", "10.00", "13.56", "53.56"},
+      {0, 0, -1, -1, "0.00", "0.00", "-20.00", "20.00"},  // never "-0.00"
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.latHundredths << " sign " << c.latSign);
+    RunFixture g;
+    g.SetStations({StationLine("01234", "ABCD", c.latHundredths, c.lonHundredths, 100, "X")});
+    // A huge width: every station is inside; 40000 is kept to 32767, not wrapped.
+    g.run.state.areaWidthText = "40000";
+    g.run.state.latitudeSign = static_cast<std::int16_t>(c.latSign);
+    g.run.state.longitudeSign = static_cast<std::int16_t>(c.lonSign);
+    ASSERT_TRUE(SelectStation(g.run, "ABCD"));
+    EXPECT_EQ(c.lat, g.run.report.latitudeText.view());
+    EXPECT_EQ(c.lon, g.run.report.longitudeText.view());
+    EXPECT_EQ(c.north, g.run.report.weatherNorthText.view());
+    EXPECT_EQ(c.south, g.run.report.weatherSouthText.view());
+  }
+}
+
+TEST_F(SelectStationTest, SouthernAreaComparesWithTheSignOnTheFraction) {
+  // -33.56 lies 0.06 degrees (3.6 miles) south of -33.50: inside a circle of 4 miles
+  // radius, outside one of 3.
+  RunFixture g;
+  g.SetStations({StationLine("94767", "YSSY", -3356, 15117, 6, "SYDNEY")});
+  g.run.state.areaFromLatitude = "-33.50";
+  g.run.state.areaFromLongitude = " 151.17";
+  g.run.state.areaToLatitude = "-33.50";
+  g.run.state.areaToLongitude = " 151.17";
+  g.run.state.areaWidthText = "6";
+  EXPECT_FALSE(SelectStation(g.run, "YSSY"));
+  g.run.state.areaWidthText = "8";
+  EXPECT_TRUE(SelectStation(g.run, "YSSY"));
+}
+
+}  // namespace
+}  // namespace nubis

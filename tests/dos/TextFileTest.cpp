@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dos/IoError.h"
+#include "dos/TextFile.h"
+#include "tests/support/TempDir.h"
+
+namespace nubis::dos {
+namespace {
+
+using namespace std::string_literals;
+using testing::TempDir;
+
+// Every line of a file, read the way the run reads its input: until AtEnd.
+std::vector<std::string> ReadAll(const std::string& dosPath, std::size_t maxLength) {
+  std::vector<std::string> lines;
+  TextFile file;
+  EXPECT_EQ(kOk, file.OpenRead(dosPath));
+  // The bound only guards against a reader that never sees the end.
+  while (!file.AtEnd() && lines.size() < 100000) {
+    std::string line;
+    EXPECT_EQ(kOk, file.ReadLine(line, maxLength));
+    lines.push_back(line);
+  }
+  EXPECT_EQ(kOk, file.Close());
+  return lines;
+}
+
+TEST(TextFileReadTest, ReadsDosAndHostLineEnds) {
+  using Lines = std::vector<std::string>;
+  struct Case {
+    const char* label;
+    std::string bytes;
+    std::size_t maxLength;
+    Lines lines;
+  };
+  const Case cases[] = {
+      {"CR LF, last line open", "A\r\nB", 255, {"A", "B"}},
+      {"CR LF closed", "A\r\n", 255, {"A"}},
+      {"empty second line", "A\r\n\r\n", 255, {"A", ""}},
+      {"empty file", "", 255, {}},
+      {"LF only", "A\nB\n", 255, {"A", "B"}},
+      {"mixed line ends", "A\nB\r\nC\n", 255, {"A", "B", "C"}},
+      {"lone CR is text", "A\rB\n", 255, {"A\rB"}},
+      {"CR before CR LF", "A\r\r\n", 255, {"A\r"}},
+      {"CR at the very end", "A\r", 255, {"A\r"}},
+      // \032 is Ctrl-Z.
+      {"Ctrl-Z ends the file", "A\r\nB\032C\r\n", 255, {"A", "B"}},
+      {"Ctrl-Z after a line end", "A\r\n\032", 255, {"A"}},
+      {"Ctrl-Z at once", "\032A\r\n", 255, {}},
+      {"long line cut, rest skipped", "ABCDEFG\r\nHI\r\n", 3, {"ABC", "HI"}},
+      {"cut right before the CR", "ABC\r\nD\n", 3, {"ABC", "D"}},
+      {"cut at a lone CR", "AB\rCD\n", 3, {"AB\r"}},
+      {"length zero", "ABC\nDEF\n", 0, {"", ""}},
+      {"any byte", "\xB0\x00\xFF\x81\n"s, 255, {"\xB0\x00\xFF\x81"s}},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    dir.WriteFile("in.txt", c.bytes);
+    EXPECT_EQ(c.lines, ReadAll(dir.Dos("IN.TXT"), c.maxLength));
+  }
+}
+
+TEST(TextFileReadTest, LineEndsAcrossBufferBoundaries) {
+  // Lines of lengths around the usual buffer sizes put their CR and LF on both sides
+  // of a refill sooner or later; a line longer than the buffer is cut all the same.
+  TempDir dir;
+  std::string bytes;
+  std::vector<std::string> expected;
+  for (std::size_t length : {4094u, 4095u, 4096u, 4097u, 8191u, 8192u, 8193u, 20000u}) {
+    const std::string line(length, static_cast<char>('a' + length % 26));
+    bytes += line + "\r\n";
+    expected.push_back(line.substr(0, 8192));
+  }
+  for (std::size_t length = 0; length < 300; ++length) {
+    bytes += std::string(length, 'x') + "\r\n";
+    expected.push_back(std::string(length, 'x'));
+  }
+  dir.WriteFile("long.txt", bytes);
+  EXPECT_EQ(expected, ReadAll(dir.Dos("long.txt"), 8192));
+}
+
+TEST(TextFileReadTest, AtEndAndReadingPastTheEnd) {
+  TempDir dir;
+  dir.WriteFile("empty.txt", "");
+  dir.WriteFile("one.txt", "ONE");
+  TextFile file;
+
+  ASSERT_EQ(kOk, file.OpenRead(dir.Dos("empty.txt")));
+  EXPECT_TRUE(file.AtEnd());
+  std::string line = "left over";
+  EXPECT_EQ(kOk, file.ReadLine(line, 255));
+  EXPECT_EQ("", line);
+
+  // Opening another file closes the first one.
+  ASSERT_EQ(kOk, file.OpenRead(dir.Dos("ONE.TXT")));
+  EXPECT_EQ("ONE.TXT", file.name().substr(file.name().size() - 7));
+  EXPECT_FALSE(file.AtEnd());
+  ASSERT_EQ(kOk, file.ReadLine(line, 255));
+  EXPECT_EQ("ONE", line);
+  EXPECT_TRUE(file.AtEnd());
+  EXPECT_EQ(kOk, file.ReadLine(line, 255));
+  EXPECT_EQ("", line);
+  EXPECT_EQ(kOk, file.Close());
+  EXPECT_FALSE(file.IsOpen());
+}
+
+TEST(TextFileWriteTest, WritesCrLfByteForByte) {
+  TempDir dir;
+  TextFile file;
+  ASSERT_EQ(kOk, file.Create(dir.Dos("NUBIS.RPT")));
+  EXPECT_EQ(kOk, file.WriteLine("EHAM 121155Z"));
+  EXPECT_EQ(kOk, file.Write("no end "));
+  EXPECT_EQ(kOk, file.Write("yet"));
+  EXPECT_EQ(kOk, file.WriteLine(""));
+  EXPECT_EQ(kOk, file.WriteLine("\xB0\x00\xDB"s));
+  EXPECT_EQ(kOk, file.WriteLine(""));
+  EXPECT_EQ(kOk, file.Close());
+  EXPECT_EQ("EHAM 121155Z\r\nno end yet\r\n\xB0\x00\xDB\r\n\r\n"s, dir.ReadFile("NUBIS.RPT"));
+}
+
+TEST(TextFileWriteTest, LargeOutputArrivesWhole) {
+  TempDir dir;
+  std::string expected;
+  {
+    TextFile file;
+    ASSERT_EQ(kOk, file.Create(dir.Dos("big.txt")));
+    for (int i = 0; i < 5000; ++i) {
+      const std::string line = "line " + std::to_string(i);
+      ASSERT_EQ(kOk, file.WriteLine(line));
+      expected += line + "\r\n";
+    }
+    const std::string block(10000, 'z');
+    ASSERT_EQ(kOk, file.Write(block));
+    expected += block;
+    // The destructor writes what is still buffered.
+  }
+  EXPECT_EQ(expected, dir.ReadFile("big.txt"));
+}
+
+TEST(TextFileWriteTest, CreateReplacesTheFileWhateverItsCase) {
+  TempDir dir;
+  dir.WriteFile("nubis00.txt", "an older run, longer than the new one");
+  TextFile file;
+  ASSERT_EQ(kOk, file.Create(dir.Dos("NUBIS00.TXT")));
+  ASSERT_EQ(kOk, file.WriteLine("new"));
+  ASSERT_EQ(kOk, file.Close());
+  EXPECT_EQ("new\r\n", dir.ReadFile("nubis00.txt"));
+  EXPECT_FALSE(dir.Exists("NUBIS00.TXT"));
+
+  // A new file gets its name exactly as given.
+  ASSERT_EQ(kOk, file.Create(dir.Dos("Nubis.Rpt")));
+  ASSERT_EQ(kOk, file.Close());
+  EXPECT_TRUE(dir.Exists("Nubis.Rpt"));
+}
+
+TEST(TextFileErrorTest, OpenAndCreateGiveDosNumbers) {
+  TempDir dir;
+  dir.MakeDir("Sub");
+  dir.WriteFile("locked.txt", "keep");
+  dir.ClearOwnerWrite("locked.txt");
+
+  struct Case {
+    const char* name;
+    int openError;
+    int createError;
+  };
+  const Case cases[] = {
+      {"ICAO.DAT", kFileNotFound, kOk},
+      {"Missing\\ICAO.DAT", kPathNotFound, kPathNotFound},
+      {"locked.txt\\ICAO.DAT", kPathNotFound, kPathNotFound},
+      {"SUB", kAccessDenied, kAccessDenied},
+      {"LOCKED.TXT", kOk, kAccessDenied},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextFile file;
+    EXPECT_EQ(c.openError, file.OpenRead(dir.Dos(c.name)));
+    EXPECT_EQ(c.openError == kOk, file.IsOpen());
+    if (file.IsOpen()) {
+      EXPECT_EQ(kOk, file.Close());
+    }
+    EXPECT_EQ(c.createError, file.Create(dir.Dos(c.name)));
+    EXPECT_EQ(c.createError == kOk, file.IsOpen());
+    if (file.IsOpen()) {
+      EXPECT_EQ(kOk, file.Close());
+    }
+  }
+  EXPECT_EQ("keep", dir.ReadFile("locked.txt"));
+
+  TextFile file;
+  EXPECT_EQ(kInvalidDrive, file.OpenRead("A:\\ICAO.DAT"));
+  EXPECT_EQ(kInvalidDrive, file.Create("B:\\NUBIS.RPT"));
+  // An unnamed file is never opened by accident.
+  EXPECT_EQ(kFileNotFound, file.OpenRead(""));
+}
+
+TEST(TextFileErrorTest, OperationsNeedTheRightMode) {
+  TempDir dir;
+  dir.WriteFile("in.txt", "A\r\n");
+  std::string line;
+
+  TextFile closed;
+  EXPECT_EQ(kFileNotOpen, closed.ReadLine(line, 255));
+  EXPECT_EQ(kFileNotOpen, closed.Write("x"));
+  EXPECT_EQ(kFileNotOpen, closed.WriteLine("x"));
+  EXPECT_EQ(kFileNotOpen, closed.Close());
+  EXPECT_TRUE(closed.AtEnd());
+
+  TextFile input;
+  ASSERT_EQ(kOk, input.OpenRead(dir.Dos("in.txt")));
+  EXPECT_EQ(kFileNotOpenForOutput, input.Write("x"));
+  EXPECT_EQ(kFileNotOpenForOutput, input.WriteLine("x"));
+  EXPECT_EQ(kOk, input.Close());
+  EXPECT_EQ(kFileNotOpen, input.Close());
+  EXPECT_EQ("A\r\n", dir.ReadFile("in.txt"));
+
+  TextFile output;
+  ASSERT_EQ(kOk, output.Create(dir.Dos("out.txt")));
+  EXPECT_EQ(kFileNotOpenForInput, output.ReadLine(line, 255));
+  EXPECT_EQ(kOk, output.Close());
+}
+
+TEST(TextFileErrorTest, FullDiskIsReportedNeverLost) {
+  TextFile file;
+  // A write that fits in the buffer can only fail when Close writes it out.
+  ASSERT_EQ(kOk, file.Create("C:\\dev\\full"));
+  EXPECT_EQ(kOk, file.WriteLine("one line"));
+  EXPECT_EQ(kDiskWriteError, file.Close());
+  EXPECT_FALSE(file.IsOpen());
+
+  // Enough to fill the buffer: the Write that writes it out reports the error, and
+  // Close, which tries once more, reports it again.
+  ASSERT_EQ(kOk, file.Create("/dev/full"));
+  EXPECT_EQ(kDiskWriteError, file.Write(std::string(100000, 'x')));
+  EXPECT_EQ(kDiskWriteError, file.Close());
+
+  ASSERT_EQ(kOk, file.Create("/DEV/FULL"));
+  int error = kOk;
+  for (int i = 0; i < 100000 && error == kOk; ++i) error = file.WriteLine("EHAM 121155Z");
+  EXPECT_EQ(kDiskWriteError, error);
+  EXPECT_EQ(kDiskWriteError, file.Close());
+}
+
+}  // namespace
+}  // namespace nubis::dos

@@ -1,0 +1,275 @@
+#include "run/RunDriver.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "run/Listing.h"
+#include "tests/support/RunFixture.h"
+#include "tests/support/TempDir.h"
+
+namespace nubis {
+namespace {
+
+using testing::RunFixture;
+using testing::StationLine;
+
+// A start directory with an output directory OUT, the run's current directory for the
+// length of the test.
+class RunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir.MakeDir("OUT");
+    ASSERT_EQ(0, chdir(dir.path().c_str()));
+    f.SetStations({StationLine("06240", "EHAM", 5230, 477, -3, "AMSTERDAM"),
+                   StationLine("06260", "EHDB", 5210, 518, 2, "DE BILT"),
+                   StationLine("10637", "EDDF", 5003, 857, 111, "FRANKFURT")});
+    p.obsFileName = "TEST.OBS";
+    p.outputDirectory = "OUT";
+    p.areaName = "HOLLAND";
+    p.fromLatitudeText = "N52.30";
+    p.fromLongitudeText = "E004.77";
+    p.toLatitudeText = "N52.10";
+    p.toLongitudeText = "E005.18";
+    p.widthText = "60";
+    p.runOptions = 1;
+  }
+
+  void Obs(std::string_view text) { dir.WriteFile("TEST.OBS", text); }
+
+  // Opens the observation text as the run's file, for the line-joining cases.
+  void OpenObs(std::string_view text) {
+    Obs(text);
+    ASSERT_EQ(0, f.run.obsFile.OpenRead("TEST.OBS"));
+  }
+
+  std::vector<std::string> Lines(std::string_view file) {
+    const std::string text = dir.ReadFile(file);
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+      lines.push_back(text.substr(start, end - start));
+    }
+    EXPECT_EQ(start, text.size()) << "every line ends with CR LF";
+    return lines;
+  }
+
+  testing::TempDir dir;
+  testing::CurrentDirectoryGuard guard;
+  RunFixture f;
+  RunParameters p;
+};
+
+TEST_F(RunTest, JoinReportJoinsLinesUpToTheOneWithAnEqualsSign) {
+  OpenObs("  24010KT 9999  \r\nfew020 12/08 Q1013=\r\nEHDB 121150Z=\r\n");
+  EXPECT_EQ("EHAM 121150Z 24010KT 9999 FEW020 12/08 Q1013=",
+            JoinReport(f.run, "  EHAM 121150Z ").view());
+  std::string next;
+  ASSERT_EQ(0, f.run.obsFile.ReadLine(next, kObsLineLength));
+  EXPECT_EQ("EHDB 121150Z=", next);  // the joining stopped at the "="
+}
+
+TEST_F(RunTest, JoinReportDropsAReportThatTheFileCutsOff) {
+  OpenObs("EHAM 121150Z 24010KT\r\n9999 FEW020\r\n");
+  f.run.report.windFound = true;
+  f.run.report.cloudLayerCount = 2;
+  EXPECT_EQ("", JoinReport(f.run, "SAXX31 XXXX 121150").view());
+  EXPECT_TRUE(f.run.obsFile.AtEnd());
+  EXPECT_FALSE(f.run.report.windFound);
+  EXPECT_EQ(0, f.run.report.cloudLayerCount);
+}
+
+TEST_F(RunTest, JoinReportKeeps255Characters) {
+  const std::string line(79, 'A');
+  OpenObs(line + "\r\n" + line + "\r\n" + line + "\r\n" + line + "=\r\n");
+  const Str joined = JoinReport(f.run, line);
+  EXPECT_EQ(255u, joined.size());
+  EXPECT_EQ(line + " " + line + " " + line + " " + line.substr(0, 15), joined.view());
+}
+
+TEST_F(RunTest, StartRunTakesOptionsSignsAndAreaTexts) {
+  const struct {
+    int options;
+    bool standalone, sound;
+  } optionCases[] = {{0, false, false}, {1, true, false}, {2, false, true}, {3, true, true},
+                     {4, false, false}, {5, true, false}, {6, false, true}, {7, true, true},
+                     {8, false, false}, {255, false, false}};
+  for (const auto& c : optionCases) {
+    SCOPED_TRACE(c.options);
+    f.run.parameters.runOptions = static_cast<std::uint8_t>(c.options);
+    StartRun(f.run);
+    EXPECT_EQ(c.standalone, f.run.state.standaloneRun);
+    EXPECT_EQ(c.sound, f.run.state.soundCheck);
+  }
+
+  f.run.parameters = p;
+  f.run.parameters.fromLatitudeText = "S33.50";
+  f.run.parameters.fromLongitudeText = "W008.50";
+  f.run.parameters.toLongitudeText = "X1";  // no hemisphere letter: the old text stays
+  f.run.state.areaToLongitude = "previous";
+  f.run.parameters.adventureLatitudeChoice = 1;
+  f.run.counters.stationsWritten = 5;
+  StartRun(f.run);
+  const RunState& s = f.run.state;
+  EXPECT_EQ("-33.50", s.areaFromLatitude.view());
+  EXPECT_EQ("-008.50", s.areaFromLongitude.view());
+  EXPECT_EQ(" 52.10", s.areaToLatitude.view());
+  EXPECT_EQ("previous", s.areaToLongitude.view());
+  EXPECT_EQ(-1, s.latitudeSign);
+  EXPECT_EQ(1, s.longitudeSign);
+  EXPECT_EQ("60", s.areaWidthText.view());
+  EXPECT_EQ(0, f.run.counters.stationsWritten);
+  EXPECT_EQ(5, s.runStartTime.day);
+  EXPECT_EQ(1997, s.runStartTime.year);
+  EXPECT_EQ(9, s.runStartTime.hour);
+  EXPECT_EQ(7, s.runStartTime.minute);
+}
+
+TEST_F(RunTest, RunWritesListingAndAdventureAndReportsTheCounts) {
+  Obs("##121150\r\n"
+      "EHAM 121150Z 24010KT 9999 FEW020\r\n"
+      "  12/08 q1013=\r\n"
+      "EHAM 121150Z 24010KT 9999=\r\n"  // a duplicate
+      "EDDF 121150Z 24010KT 9999=\r\n"  // outside
+      "EHDB NIL=\r\n"                   // missing: not counted
+      "##121220\r\n"
+      "EHDB 121220Z 00000KT CAVOK=\r\n");
+  RunWeather(f.run, p);
+
+  const std::vector<std::string> listing = Lines("NUBIS.RPT");
+  ASSERT_EQ(5u, listing.size());
+  EXPECT_EQ(std::string("NUBIS06/HOLLAND / TEST.OBS").append(29, ' ') + "Page: 1", listing[0]);
+  EXPECT_EQ("Flight Simulation Aviation Routine Weather Report at 12/1150", listing[1]);
+  EXPECT_EQ(std::string(70, '\xC4'), listing[2]);
+  EXPECT_EQ("EHAM/AMSTERDAM       24010KT 9999 12/08 Q1013 FEW020 NOSIG=", listing[3]);
+  EXPECT_EQ("EHDB/DE BILT         00000KT CAVOK NOSIG=", listing[4]);
+
+  const std::string adventure = dir.ReadFile("OUT/NUBIS00.TXT");
+  EXPECT_EQ(0u, adventure.find("TITLE \"HOLLAND NUBIS 12/1150\"\r\n"));
+  EXPECT_NE(std::string::npos, adventure.find("Air_DISTANCE (52.30, 4.77)"));
+  EXPECT_NE(std::string::npos, adventure.find("Air_DISTANCE (52.10, 5.18)"));
+  EXPECT_EQ(std::string::npos, adventure.find("Air_DISTANCE (50.03"));
+
+  const std::vector<testing::Message>& m = f.sink.messages;
+  ASSERT_GE(m.size(), 4u);
+  EXPECT_EQ("close", m[0].kind);
+  EXPECT_EQ("info", m[1].kind);
+  EXPECT_EQ("3 ICAO-Locator have been loaded", m[1].text);
+  EXPECT_EQ("ICAO-Database", m[1].title);
+  EXPECT_EQ(500u, f.clock.delayed());
+  EXPECT_EQ("error", m.back().kind);
+  EXPECT_EQ("NUBIS06 finished", m.back().title);
+  EXPECT_EQ(
+      "TEST.OBS\r\rOBS-Lines read.....:   4\rStations written...:   2\r"
+      "Stations excluded..:   2\r\rStations dublicate.:   1",
+      m.back().text);
+}
+
+TEST_F(RunTest, ProgressBoxIsRenewedWhileTheCountIsAMultipleOfTen) {
+  // The first report counts nothing (a NIL report); later ones count one each.
+  std::string obs = "EHAM NIL=\r\n";
+  for (int i = 0; i < 11; ++i) obs += "EHAM 121150Z 24010KT=\r\n";
+  Obs(obs);
+  RunWeather(f.run, p);
+  std::vector<std::string> progress;
+  for (const testing::Message& m : f.sink.messages) {
+    if (m.kind == "info" && m.title == "NUBIS06") progress.push_back(m.text);
+  }
+  ASSERT_EQ(2u, progress.size());  // after the NIL report (0) and after the tenth (10)
+  EXPECT_EQ(
+      "TEST.OBS\r\rOBS-Lines read.....:   0\rStations written...:   0\r"
+      "Stations excluded..:   0\rStations dublicate.:   0",
+      progress[0]);
+  EXPECT_NE(std::string::npos, progress[1].find("OBS-Lines read.....:  10"));
+}
+
+TEST_F(RunTest, EmptyObservationFileLeavesAnEmptyListing) {
+  Obs("");
+  RunWeather(f.run, p);
+  EXPECT_EQ("", dir.ReadFile("NUBIS.RPT"));
+  const std::vector<std::string> adventure = Lines("OUT/NUBIS00.TXT");
+  ASSERT_FALSE(adventure.empty());
+  EXPECT_EQ("  WAIT 5", adventure.front());  // the closing section only
+  EXPECT_NE(std::string::npos, f.sink.messages.back().text.find("Stations dublicate.:   0"));
+  EXPECT_NE(std::string::npos, f.sink.messages.back().text.find("OBS-Lines read.....:   0"));
+}
+
+TEST_F(RunTest, FileWithoutEqualsSignIsOneDroppedReport) {
+  Obs("##121150\r\nEHAM 121150Z 24010KT 9999\r\n");
+  RunWeather(f.run, p);
+  // The dropped report reaches the decoder as an empty text: counted, not written.
+  EXPECT_EQ(1, f.run.counters.linesRead);
+  EXPECT_EQ(1, f.run.counters.stationsExcluded);
+  EXPECT_EQ(3u, Lines("NUBIS.RPT").size());  // the first page header only
+  EXPECT_EQ("  WAIT 5", Lines("OUT/NUBIS00.TXT").front());
+}
+
+// Stations AAAA, AAAB, ... all inside a huge area.
+std::vector<std::string> ManyStations(int n) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < n; ++i) {
+    const std::string code = {'A', 'A', static_cast<char>('A' + i / 26),
+                              static_cast<char>('A' + i % 26)};
+    lines.push_back(StationLine("01000", code, 5000, 500, 10, "S"));
+  }
+  return lines;
+}
+
+TEST_F(RunTest, ListingStartsANewPageAfter56Lines) {
+  for (int reports : {56, 57}) {
+    SCOPED_TRACE(reports);
+    RunFixture g;
+    const std::vector<std::string> stations = ManyStations(reports);
+    g.stations.LoadLines(std::vector<std::string_view>(stations.begin(), stations.end()));
+    std::string obs = "##121150\r\n";
+    for (const std::string& s : stations) obs += s.substr(6, 4) + " 121150Z 24010KT=\r\n";
+    Obs(obs);
+    RunParameters q = p;
+    q.widthText = "32767";
+    RunWeather(g.run, q);
+
+    const std::vector<std::string> listing = Lines("NUBIS.RPT");
+    ASSERT_EQ(3u + 56 + 4 + (reports - 56), listing.size());
+    EXPECT_EQ("AAAA/S               24010KT NOSIG=", listing[3]);
+    EXPECT_EQ("\f", listing[59]);  // right after the 56th line
+    EXPECT_EQ(std::string("NUBIS06/HOLLAND / TEST.OBS").append(29, ' ') + "Page: 2", listing[60]);
+    EXPECT_EQ("Flight Simulation Aviation Routine Weather Report at 12/1150", listing[61]);
+    if (reports == 57) {
+      EXPECT_EQ("AACE/S               24010KT NOSIG=", listing[63]);
+    }
+  }
+}
+
+TEST_F(RunTest, ListingHeaderCutsTheTitleTo55Characters) {
+  ASSERT_EQ(0, f.run.listingFile.Create("NUBIS.RPT"));
+  f.run.parameters.areaName = "ALPS";
+  f.run.parameters.obsFileName = std::string(60, 'F');
+  WriteListingHeader(f.run);  // before any bulletin header: line 2 ends after "at "
+  f.run.parameters.obsFileName = "X.OBS";
+  f.run.parameters.areaName = "ABCDEFGHI";
+  f.run.state.bulletinTime = "12/1150";
+  WriteListingHeader(f.run);
+  ASSERT_EQ(0, f.run.listingFile.Close());
+  const std::vector<std::string> lines = Lines("NUBIS.RPT");
+  ASSERT_EQ(7u, lines.size());
+  EXPECT_EQ(("NUBIS06/ALPS / " + std::string(60, 'F')).substr(0, 55) + "Page: 1", lines[0]);
+  EXPECT_EQ("Flight Simulation Aviation Routine Weather Report at ", lines[1]);
+  EXPECT_EQ("\f", lines[3]);
+  EXPECT_EQ(55u, lines[4].find("Page: 2"));
+  EXPECT_EQ(0u, lines[4].find("NUBIS06/ABCDEFGHI / X.OBS "));
+}
+
+TEST_F(RunTest, FatalFileErrorsEndTheRunWithTheirNumber) {
+  Obs("EHAM 121150Z=\r\n");
+  RunParameters missingObs = p;
+  missingObs.obsFileName = "MISSING.OBS";
+  EXPECT_EXIT(RunWeather(f.run, missingObs), ::testing::ExitedWithCode(2), "");
+  RunParameters missingDir = p;
+  missingDir.outputDirectory = "NOWHERE";
+  EXPECT_EXIT(RunWeather(f.run, missingDir), ::testing::ExitedWithCode(3), "");
+}
+
+}  // namespace
+}  // namespace nubis

@@ -1,0 +1,67 @@
+#pragma once
+// A fresh run context per test: a station table, a clock that stands still, and a sink
+// that records every message instead of showing it.
+
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "decode/StationDirectory.h"
+#include "dos/Clock.h"
+#include "dos/MessageSink.h"
+#include "run/Run.h"
+
+namespace nubis::testing {
+
+struct Message {
+  std::string kind;  // "info", "close", "error", "confirm"
+  std::string text;
+  std::string title;
+};
+
+class RecordingSink : public MessageSink {
+ public:
+  void ShowInfo(std::string_view text, std::string_view title) override {
+    messages.push_back({"info", std::string(text), std::string(title)});
+  }
+  void CloseInfo() override { messages.push_back({"close", "", ""}); }
+  void ShowError(std::string_view text, std::string_view title) override {
+    messages.push_back({"error", std::string(text), std::string(title)});
+  }
+  bool Confirm(std::string_view text, std::string_view title) override {
+    messages.push_back({"confirm", std::string(text), std::string(title)});
+    return confirmAnswer;
+  }
+
+  std::vector<Message> messages;
+  bool confirmAnswer = true;
+};
+
+// 5 March 1997, 9:07:30.00; the clock does not move.
+inline dos::FixedClock MakeFixedClock(unsigned stepHundredths = 0) {
+  return dos::FixedClock(dos::Date{1997, 3, 5, 3}, dos::TimeOfDay{9, 7, 30, 0}, stepHundredths);
+}
+
+class RunFixture {
+ public:
+  RunFixture() : clock(MakeFixedClock()), run(stations, clock, sink) {
+    run.standardOutput = &output;
+  }
+
+  // Loads station lines in ICAO.DAT layout.
+  void SetStations(const std::vector<std::string_view>& lines) { stations.LoadLines(lines); }
+
+  StationDirectory stations;
+  dos::FixedClock clock;
+  RecordingSink sink;
+  std::ostringstream output;  // what the run writes to the standard output
+  Run run;
+};
+
+// One ICAO.DAT line: WMO number, code, latitude and longitude in hundredths of a degree
+// (signed), elevation in metres, name (blank-filled to 15 characters).
+std::string StationLine(std::string_view wmo, std::string_view code, int latitudeHundredths,
+                        int longitudeHundredths, int elevation, std::string_view name);
+
+}  // namespace nubis::testing

@@ -1,0 +1,270 @@
+#include "text/TextUtil.h"
+
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace nubis {
+
+namespace {
+
+constexpr char kBlank = ' ';
+
+// Widths beyond what a text can hold mean "as wide as a text can be"; negative widths mean
+// an empty field rather than a huge one.
+std::size_t ClampWidth(int width) {
+  if (width <= 0) return 0;
+  if (width > static_cast<int>(kMaxText)) return kMaxText;
+  return static_cast<std::size_t>(width);
+}
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// One reading of a whole number: leading blanks, an optional sign, then digits up to the
+// end. `stop` is where the reading gave up: the offending character, the digit that made
+// the value leave the 32-bit range, or the end of the text when no digit came at all.
+// IsNumeric looks at that character to find a decimal point.
+struct WholeReading {
+  bool ok = false;
+  std::int32_t value = 0;
+  std::size_t stop = 0;
+};
+
+WholeReading ReadWhole(std::string_view text) {
+  WholeReading r;
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == kBlank) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  // -2147483648 is a whole number, +2147483648 is not.
+  const std::int64_t limit = negative ? std::int64_t{2147483648} : std::int64_t{2147483647};
+  std::int64_t magnitude = 0;
+  bool anyDigit = false;
+  for (; i < text.size(); ++i) {
+    if (!IsDigit(text[i])) {
+      r.stop = i;
+      return r;
+    }
+    magnitude = magnitude * 10 + (text[i] - '0');
+    if (magnitude > limit) {
+      r.stop = i;
+      return r;
+    }
+    anyDigit = true;
+  }
+  r.stop = i;
+  if (!anyDigit) return r;
+  r.ok = true;
+  r.value = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+  return r;
+}
+
+// The real-number reading of one part of TextToReal: an optional sign, digits with an
+// optional decimal point among them, and an optional exponent ("e" or "E", an optional
+// sign, digits). The whole part has to be that and nothing else, or the part is
+// unreadable and counts as 0. The syntax is checked here by hand because the library
+// readers accept more than a number ("inf", "nan", hexadecimal, leading blanks) and
+// strtod also follows the locale; from_chars only converts what has passed the check,
+// so the value is correctly rounded.
+bool ReadRealNumber(std::string_view part, double& value) {
+  value = 0.0;
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < part.size() && (part[i] == '+' || part[i] == '-')) {
+    negative = part[i] == '-';
+    ++i;
+  }
+  const std::size_t numberStart = i;
+  const auto skipDigits = [&part, &i] {
+    const std::size_t from = i;
+    while (i < part.size() && IsDigit(part[i])) ++i;
+    return i - from;
+  };
+  std::size_t mantissaDigits = skipDigits();
+  if (i < part.size() && part[i] == '.') {
+    ++i;
+    mantissaDigits += skipDigits();
+  }
+  if (mantissaDigits == 0) return false;
+  if (i < part.size() && (part[i] == 'e' || part[i] == 'E')) {
+    ++i;
+    if (i < part.size() && (part[i] == '+' || part[i] == '-')) ++i;
+    if (skipDigits() == 0) return false;  // "5e", "5E+": no number
+  }
+  if (i != part.size()) return false;
+
+  // from_chars takes no leading "+", so it gets the checked characters after the sign.
+  const std::string_view number = part.substr(numberStart);
+  double read = 0.0;
+  const auto result = std::from_chars(number.data(), number.data() + number.size(), read,
+                                      std::chars_format::general);
+  // Out of range either way: an overflow is no number, an underflow is as good as 0.
+  if (result.ec != std::errc()) return false;
+  value = negative ? -read : read;
+  return true;
+}
+
+double ReadRealPart(std::string_view part) {
+  double value = 0.0;
+  ReadRealNumber(part, value);
+  return value;
+}
+
+}  // namespace
+
+Str PadRight(std::string_view text, int width, char fill) {
+  const std::size_t w = ClampWidth(width);
+  if (text.size() >= w) return Str(text.substr(0, w));
+  Str r(text);
+  r += std::string(w - text.size(), fill);
+  return r;
+}
+
+Str PadLeft(std::string_view text, int width, char fill) {
+  const Str trimmed = Trim(text, 'B', kBlank);
+  const std::size_t w = ClampWidth(width);
+  if (trimmed.size() >= w) return trimmed;
+  Str r(std::string(w - trimmed.size(), fill));
+  r += trimmed.view();
+  return r;
+}
+
+Str Trim(std::string_view text, char mode, char ch) {
+  const bool atStart = mode != 'T' && mode != 't';
+  const bool atEnd = mode != 'L' && mode != 'l';
+  if (atStart) {
+    const std::size_t first = text.find_first_not_of(ch);
+    text = first == std::string_view::npos ? std::string_view() : text.substr(first);
+  }
+  if (atEnd) {
+    const std::size_t last = text.find_last_not_of(ch);
+    text = last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
+  }
+  return Str(text);
+}
+
+Str SubText(std::string_view text, int start, int count) {
+  // A start before the first character reads from the first one, the count unchanged.
+  const std::size_t from = start < 1 ? 0 : static_cast<std::size_t>(start) - 1;
+  if (count <= 0 || from >= text.size()) return Str();
+  return Str(text.substr(from, static_cast<std::size_t>(count)));
+}
+
+Str UpperCase(std::string_view text) {
+  Str r;
+  for (char c : text) {
+    if (r.size() == kMaxText) break;
+    r += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  return r;
+}
+
+Str WordAt(std::string_view text, int n) {
+  int starts = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == kBlank || (i > 0 && text[i - 1] != kBlank)) continue;
+    if (++starts == n) {
+      const std::size_t end = text.find(kBlank, i);
+      return Str(text.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i));
+    }
+  }
+  // Callers reading a fixed number of words from a settings line rely on getting the
+  // whole line back for a missing word.
+  return Str(text);
+}
+
+int WordCount(std::string_view text) {
+  int count = 0;
+  bool seenNonBlank = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != kBlank) {
+      if (!seenNonBlank) ++count;
+      seenNonBlank = true;
+    } else if (i > 0 && text[i - 1] != kBlank) {
+      // Every blank run after a word counts, also the one at the end: the report decoder
+      // depends on that extra count for lines ending in a blank.
+      ++count;
+    }
+  }
+  return count;
+}
+
+bool IsNumeric(std::string_view text) {
+  const WholeReading whole = ReadWhole(text);
+  std::string_view tail = text;
+  if (!whole.ok) {
+    if (whole.stop >= text.size() || text[whole.stop] != '.') return false;
+    tail = text.substr(whole.stop + 1);
+  }
+  // The fraction digits were held in a field of 12 characters; whatever follows them
+  // is not looked at.
+  return ReadWhole(tail.substr(0, 12)).ok;
+}
+
+std::int32_t TextToInt(std::string_view text) {
+  const WholeReading r = ReadWhole(text);
+  return r.ok ? r.value : 0;
+}
+
+bool ReadReal(std::string_view text, double& value) {
+  const std::size_t start = text.find_first_not_of(' ');
+  return ReadRealNumber(start == std::string_view::npos ? std::string_view() : text.substr(start),
+                        value);
+}
+
+bool ReadWholeNumber(std::string_view text, std::int32_t& value) {
+  const WholeReading r = ReadWhole(text);
+  value = r.ok ? r.value : 0;
+  return r.ok;
+}
+
+Str IntToText(std::int32_t n) {
+  char buffer[16];
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, n);
+  (void)ec;  // 16 characters always hold a 32-bit number
+  return Str(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+}
+
+Str TwoDigits(std::uint16_t n) {
+  Str digits = IntToText(n);
+  if (digits.size() == 1) return "0" + digits;
+  return digits;
+}
+
+double TextToReal(std::string_view text) {
+  constexpr std::size_t kPartLength = 10;
+  std::string whole;
+  std::string fraction;
+  bool afterSeparator = false;
+  for (char c : text) {
+    if (c == kBlank) continue;
+    if (!afterSeparator) {
+      if (c == '.' || c == ',') {
+        afterSeparator = true;
+      } else if (whole.size() < kPartLength) {
+        whole += c;
+      }
+    } else if (c != '.' && c != ',' && fraction.size() < kPartLength) {
+      fraction += c;
+    }
+  }
+  // The divisor counts the characters kept, not the digits read: a fraction part such as
+  // "5E1" reads as 50 and is divided by 1000.
+  double scale = 1.0;
+  for (std::size_t k = 0; k < fraction.size(); ++k) scale *= 10.0;
+  const double wholeValue = ReadRealPart(whole);
+  const double fractionValue = ReadRealPart(fraction) / scale;
+  // The sign of the whole part is the sign of the number: "-0.5" is below zero.
+  if (!whole.empty() && whole.front() == '-') return wholeValue - fractionValue;
+  return wholeValue + fractionValue;
+}
+
+}  // namespace nubis
