@@ -75,9 +75,14 @@ std::int16_t TurnDirection(std::int16_t direction, int turn, bool clockwise) {
 
 void DecodeGustFactor(DecodedReport& r) {
   std::int32_t gust = 0;
-  // A gust that does not read as a number, or reads as 0, is no gust: the wind stays
-  // steady like one reported without a gust, and 0 would be the factor's divisor.
-  if (!ReadWholeNumber(r.gustText, gust) || gust == 0) {
+  // A gust that does not read as a number has no factor; the character stays as the
+  // group gave it.
+  if (!ReadWholeNumber(r.gustText, gust)) {
+    r.gustText = "0";
+    return;
+  }
+  // A gust of 0 is no gust: the wind is steady, and 0 would be the factor's divisor.
+  if (gust == 0) {
     r.gustText = "0";
     r.gustFactorText = "0";
     r.windCharacter = "steady";

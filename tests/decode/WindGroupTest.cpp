@@ -63,8 +63,9 @@ TEST(DecodeWindGroup, DecodesSurfaceWindGustAndUpperLayers) {
       {"27007G10KT", kNorth, 7, "270", 270, 280, 290, 8, 9, "10", "gusty", " 76"},
       {"27013G10KT", kNorth, 13, "270", 270, 280, 290, 15, 17, "10", "gusty", "-76"},
       {"27005G00KT", kNorth, 5, "270", 270, 280, 290, 6, 6, "0", "steady", "0"},
-      // A one-digit gust leaves "5K" in the gust characters: no number, no gust.
-      {"27015G5KT", kNorth, 15, "270", 270, 280, 290, 17, 20, "0", "steady", "0"},
+      // A one-digit gust leaves "5K" in the gust characters: no number, no factor; the
+      // "G" has made the wind gusty all the same.
+      {"27015G5KT", kNorth, 15, "270", 270, 280, 290, 17, 20, "0", "gusty", "0"},
       // 10 / 1.852 = 5.4.
       {"27010KMH", kNorth, 5, "270", 270, 280, 290, 6, 6, "0", "steady", "0"},
       // 8 x 1.49988 = 11.999; characters 7-8 are "PS", so no gust.
