@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "decode/Exact.h"
+#include "decode/GroupText.h"
 #include "text/TextUtil.h"
 
 namespace nubis {
@@ -45,14 +46,6 @@ constexpr std::int64_t kMetresPerHundredFeet = 30;
 constexpr std::int64_t kRandomBaseCeiling = 13000;
 
 constexpr int kGroupLength = 9;
-
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-bool Contains(std::string_view text, std::string_view word) {
-  return text.find(word) != std::string_view::npos;
-}
 
 // Decoded layers have 0..8 oktas; a layer filled in some other way gets the word for 8
 // rather than a read past the table.

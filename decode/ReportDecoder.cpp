@@ -5,6 +5,7 @@
 #include "adventure/AdventureFrame.h"
 #include "adventure/StationBlock.h"
 #include "decode/CloudGroups.h"
+#include "decode/GroupText.h"
 #include "decode/StationSelection.h"
 #include "decode/TemperaturePressure.h"
 #include "decode/VisibilityGroup.h"
@@ -16,9 +17,6 @@ namespace nubis {
 namespace {
 
 using Group = Text<kGroupLength>;
-
-// Characters a..b of a group, counted from 1.
-Str Chars(std::string_view g, int a, int b) { return SubText(g, a, b - a + 1); }
 
 bool IsNumber(std::string_view text) { return IsNumeric(text); }
 

@@ -8,6 +8,7 @@
 
 #include "decode/DecodedReport.h"
 #include "decode/Exact.h"
+#include "decode/GroupText.h"
 #include "text/Text.h"
 #include "text/TextUtil.h"
 
@@ -37,11 +38,6 @@ constexpr std::int64_t kThousandths = 1000;
 // Beyond this the scaled value would leave the exact range of a double; only exponent
 // forms such as 9E99 get there, and no report holds one.
 constexpr double kExactLimit = 1e9;
-
-// Characters first..last, counted from 1.
-Str Chars(std::string_view text, int first, int last) {
-  return SubText(text, first, last - first + 1);
-}
 
 Str LayerTemperatureText(std::int32_t temperature) {
   return PadLeft(IntToText(std::max(temperature, kColdestLayerTemperature)), 3, ' ');

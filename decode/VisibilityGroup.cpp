@@ -7,6 +7,7 @@
 
 #include "decode/DecodedReport.h"
 #include "decode/Exact.h"
+#include "decode/GroupText.h"
 #include "text/Text.h"
 #include "text/TextUtil.h"
 
@@ -27,9 +28,6 @@ constexpr double kTenThousandths = 10000.0;
 // forms such as 9E99 get there, and no report holds one.
 constexpr double kExactLimit = 1e9;
 
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
 bool IsLetter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }

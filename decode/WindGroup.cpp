@@ -6,6 +6,7 @@
 
 #include "decode/DecodedReport.h"
 #include "decode/Exact.h"
+#include "decode/GroupText.h"
 #include "text/Text.h"
 #include "text/TextUtil.h"
 
@@ -38,15 +39,6 @@ constexpr std::int64_t kLayer3Top = 8500;
 constexpr std::int64_t kGustScale = 255;
 
 constexpr std::string_view kRandomDirection = "INT(RANDOM*360)+1";
-
-// Characters first..last, counted from 1.
-Str Chars(std::string_view text, int first, int last) {
-  return SubText(text, first, last - first + 1);
-}
-
-bool Contains(std::string_view text, std::string_view part) {
-  return text.find(part) != std::string_view::npos;
-}
 
 // Whatever TextToReal makes of a gust text of two characters ('25', '5.', '.5') is a
 // whole number of tenths, so scaling it to tenths and rounding gives the decimal back

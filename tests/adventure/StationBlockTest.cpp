@@ -34,13 +34,9 @@ class StationBlockTest : public ::testing::Test {
     EXPECT_EQ(0, f.run.adventureFile.Create(dir.Dos("NUBIS00.TXT")));
     WriteStationBlock(f.run);
     EXPECT_EQ(0, f.run.adventureFile.Close());
-    const std::string text = dir.ReadFile("NUBIS00.TXT");
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
-      lines.push_back(text.substr(start, end - start));
-    }
-    EXPECT_EQ(start, text.size());
+    bool complete = false;
+    std::vector<std::string> lines = testing::CrLfLines(dir.ReadFile("NUBIS00.TXT"), &complete);
+    EXPECT_TRUE(complete) << "every line ends with CR LF";
     return lines;
   }
 

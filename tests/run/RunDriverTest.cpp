@@ -46,13 +46,9 @@ class RunTest : public ::testing::Test {
   }
 
   std::vector<std::string> Lines(std::string_view file) {
-    const std::string text = dir.ReadFile(file);
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
-      lines.push_back(text.substr(start, end - start));
-    }
-    EXPECT_EQ(start, text.size()) << "every line ends with CR LF";
+    bool complete = false;
+    std::vector<std::string> lines = testing::CrLfLines(dir.ReadFile(file), &complete);
+    EXPECT_TRUE(complete) << "every line ends with CR LF";
     return lines;
   }
 

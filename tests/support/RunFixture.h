@@ -59,6 +59,18 @@ class RunFixture {
   Run run;
 };
 
+// The lines of a DOS text file without their CR LF; `complete` tells whether every line,
+// the last one included, ended with CR LF.
+inline std::vector<std::string> CrLfLines(const std::string& text, bool* complete = nullptr) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  if (complete != nullptr) *complete = start == text.size();
+  return lines;
+}
+
 // One ICAO.DAT line: WMO number, code, latitude and longitude in hundredths of a degree
 // (signed), elevation in metres, name (blank-filled to 15 characters).
 std::string StationLine(std::string_view wmo, std::string_view code, int latitudeHundredths,
