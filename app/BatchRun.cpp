@@ -108,13 +108,9 @@ bool ParseArguments(const std::vector<std::string>& args, Options& options, std:
   return true;
 }
 
-// The area to run: the one named (upper-cased), else the first of the table; 0 when
-// there is none.
+// The area to run: the one named (upper-cased), else the first of the table (which has
+// the built-in WORLD when the settings hold no area); 0 when there is no such area.
 int PickArea(const AppSettings& settings, const Options& options, std::ostream& err) {
-  if (settings.areaCount == 0) {
-    err << "nubis-run: NUBIS06.INI holds no weather area\n";
-    return 0;
-  }
   if (!options.areaGiven) return 1;
   const Str wanted = UpperCase(options.area);
   for (int i = 1; i <= settings.areaCount; ++i) {

@@ -296,6 +296,23 @@ int RenameFile(std::string_view from, std::string_view to) {
   return IoErrorFromErrno(err, false);
 }
 
+int ReplaceFile(std::string_view from, std::string_view to) {
+  std::string fromHost;
+  std::string toHost;
+  if (int error = ResolvePath(from, fromHost)) return error;
+  if (int error = ResolvePath(to, toHost)) return error;
+  struct stat st;
+  if (lstat(fromHost.c_str(), &st) != 0) return host::ErrorOf(errno, fromHost);
+  // A read-only target is protected here as it is from deletion.
+  if (stat(toHost.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || host::IsReadOnly(st))) {
+    return kAccessDenied;
+  }
+  if (rename(fromHost.c_str(), toHost.c_str()) == 0) return kOk;
+  const int err = errno;
+  if (err == ENOENT) return kPathNotFound;
+  return IoErrorFromErrno(err, false);
+}
+
 int GetAttributes(std::string_view dosPath, std::uint8_t& attributes) {
   std::string hostPath;
   if (int error = ResolvePath(dosPath, hostPath)) return error;

@@ -42,6 +42,10 @@ int RemoveDirectory(std::string_view dosPath);
 int DeleteFile(std::string_view dosPath);
 // Renames a file; never replaces an existing file (kAccessDenied when `to` exists).
 int RenameFile(std::string_view from, std::string_view to);
+// Renames a file over an existing one in a single step, so that `to` is always either
+// the old or the new file: for saving a file through a temporary one. A read-only
+// `to` is refused with kAccessDenied.
+int ReplaceFile(std::string_view from, std::string_view to);
 
 // The attribute bits of an existing file or directory.
 int GetAttributes(std::string_view dosPath, std::uint8_t& attributes);

@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "dos/Fatal.h"
+#include "dos/FileSystem.h"
 #include "dos/IoError.h"
 #include "dos/TextFile.h"
+#include "settings/WeatherAreas.h"
 #include "text/TextUtil.h"
 
 namespace nubis {
@@ -13,6 +15,8 @@ namespace nubis {
 namespace {
 
 constexpr std::string_view kSettingsFile = "NUBIS06.INI";
+// The new settings are written here first and then renamed over the settings file.
+constexpr std::string_view kNewSettingsFile = "NUBIS06.$$$";
 constexpr std::size_t kSettingsLineLength = 255;
 
 void ShowSetupMessage(MessageSink& messages) {
@@ -20,6 +24,13 @@ void ShowSetupMessage(MessageSink& messages) {
       "Check directory entries in NUBIS.INI.\rClick /Options/Environment to specify.\r"
       "Also verify existence of directories",
       "Setup incomplete!");
+}
+
+// A failed save must not leave the half-written new file behind.
+void CheckSave(int error, std::string_view operation, std::string_view file) {
+  if (error == 0) return;
+  dos::DeleteFile(kNewSettingsFile);
+  dos::FatalIoError(error, operation, file);
 }
 
 }  // namespace
@@ -41,12 +52,20 @@ WeatherArea ParseAreaLine(std::string_view line) {
   return a;
 }
 
+Str AreaLine(const WeatherArea& a) {
+  return "CFG " + PadRight(a.name, 10, ' ') + IntToText(a.advLatitude) + " " +
+         IntToText(a.advLongitude) + " " + IntToText(a.options) + " " +
+         PadLeft(a.fromLatitude, 8, ' ') + PadLeft(a.fromLongitude, 8, ' ') +
+         PadLeft(a.toLatitude, 8, ' ') + PadLeft(a.toLongitude, 8, ' ') +
+         PadLeft(a.width, 6, ' ') + " " + a.fromIcao + " " + a.toIcao;
+}
+
 bool ReadSettingsLines(AppSettings& settings, const std::vector<std::string_view>& lines) {
   settings.areaCount = 0;
   Str collected;
   for (std::string_view line : lines) {
     if (SubText(line, 1, 3) == "CFG") {
-      if (settings.areaCount >= kMaxAreas) continue;  // the table has 100 slots
+      if (settings.areaCount >= kMaxAreas) continue;  // the table keeps the first 100
       ++settings.areaCount;
       settings.areas[settings.areaCount] = ParseAreaLine(line);
     } else {
@@ -54,6 +73,11 @@ bool ReadSettingsLines(AppSettings& settings, const std::vector<std::string_view
     }
   }
   for (int i = settings.areaCount + 1; i <= kMaxAreas; ++i) settings.areas[i] = WeatherArea{};
+  // A first start has an area to choose.
+  if (settings.areaCount == 0) {
+    settings.areas[1] = WorldArea();
+    settings.areaCount = 1;
+  }
 
   if (collected.empty()) {
     settings.obsInputDir = "C:\\OBS";
@@ -79,7 +103,44 @@ void LoadSettings(AppSettings& settings, MessageSink& messages) {
     dos::Check(file.Close(), "close", kSettingsFile);
   }
   const std::vector<std::string_view> views(lines.begin(), lines.end());
-  if (!ReadSettingsLines(settings, views)) ShowSetupMessage(messages);
+  if (!ReadSettingsLines(settings, views)) {
+    ShowSetupMessage(messages);
+    return;
+  }
+  // All three are checked, so that every missing directory is offered for creation.
+  const bool shop = CheckDirectory(settings.flightShopDir, messages);
+  const bool compiler = CheckDirectory(settings.advCompilerDir, messages);
+  const bool input = CheckDirectory(settings.obsInputDir, messages);
+  if (!shop || !compiler || !input) ShowSetupMessage(messages);
+}
+
+void SaveSettings(const AppSettings& settings) {
+  dos::TextFile file;
+  CheckSave(file.Create(kNewSettingsFile), "create", kNewSettingsFile);
+  CheckSave(file.WriteLine(UpperCase(settings.obsInputDir)), "write", kNewSettingsFile);
+  CheckSave(file.WriteLine(UpperCase(settings.advCompilerDir)), "write", kNewSettingsFile);
+  CheckSave(file.WriteLine(UpperCase(settings.flightShopDir)), "write", kNewSettingsFile);
+  for (int i = 1; i <= settings.areaCount && i <= kMaxAreas; ++i) {
+    CheckSave(file.WriteLine(AreaLine(settings.areas[i])), "write", kNewSettingsFile);
+  }
+  CheckSave(file.Close(), "close", kNewSettingsFile);
+  CheckSave(dos::ReplaceFile(kNewSettingsFile, kSettingsFile), "replace", kSettingsFile);
+}
+
+bool CheckDirectory(std::string_view path, MessageSink& messages) {
+  if (path.empty()) return true;
+  const std::string previous = dos::GetCurrentDirectory();
+  if (dos::ChangeDirectory(path) == dos::kOk) {
+    dos::Check(dos::ChangeDirectory(previous), "change to directory", previous);
+    return true;
+  }
+  if (dos::MakeDirectory(path) != dos::kOk) {
+    messages.ShowError("Invalid Directory specified!\r" + Str(path), "Error");
+    return false;
+  }
+  if (messages.Confirm(Str(path) + "\rDirectory not found!\rCreate ?", "Problem")) return true;
+  dos::Check(dos::RemoveDirectory(path), "remove directory", path);
+  return false;
 }
 
 }  // namespace nubis

@@ -24,16 +24,25 @@ struct AppSettings {
   std::uint8_t areaCount = 0;
 };
 
-// Reads NUBIS06.INI from the current directory: directory lines and area lines. A
-// missing file, or one without directory lines, gives the default directories and the
-// setup message.
+// Reads NUBIS06.INI from the current directory and checks the three directories,
+// offering to create a missing one. A missing file, one without directory lines, or a
+// directory that is not there gives the setup message; the program goes on.
 void LoadSettings(AppSettings& settings, MessageSink& messages);
 
-// Fills `settings` from the lines of a settings file, as LoadSettings does after reading.
-// Returns false when the file held no directory lines.
+// Writes NUBIS06.INI anew in the current directory, through a temporary file renamed
+// over it, so that a failed write leaves the old file whole. A failure is fatal.
+void SaveSettings(const AppSettings& settings);
+
+// True when the directory exists at the end of the call; a missing one is created and
+// kept only when the user confirms. An empty path counts as existing.
+bool CheckDirectory(std::string_view path, MessageSink& messages);
+
+// Fills `settings` from the lines of a settings file, without checking directories.
+// Returns false when the file held no directory lines (the defaults are then set).
 bool ReadSettingsLines(AppSettings& settings, const std::vector<std::string_view>& lines);
 
-// One area line as read ("CFG " ...).
+// One area line as read, and as written.
 WeatherArea ParseAreaLine(std::string_view line);
+Str AreaLine(const WeatherArea& area);
 
 }  // namespace nubis

@@ -39,6 +39,9 @@ def scratch():
 
 
 def read(path):
+    if not os.path.exists(path):
+        check(False, f"{path} was written")
+        return b""
     with open(path, "rb") as f:
         return f.read()
 
@@ -71,7 +74,7 @@ def demo_run():
 
 def standalone_with_module():
     d = scratch()
-    ini = read(os.path.join(d, "NUBIS06.INI")).replace(b"0 0 0  N51", b"0 0 1  N51")
+    ini = read(os.path.join(d, "NUBIS06.INI")).replace(b"0 0 0   N51", b"0 0 1   N51")
     with open(os.path.join(d, "NUBIS06.INI"), "wb") as f:
         f.write(ini)
     with open(os.path.join(d, "ADV", "MINE.TXT"), "wb") as f:
@@ -111,7 +114,21 @@ def no_areas():
     with open(os.path.join(d, "NUBIS06.INI"), "wb") as f:
         f.write(b"OBS\r\nADV\r\nFLTSHOP\r\n")
     code, out, err = run(d, "OBS/DEMO.OBS")
-    check(code == 64, f"no areas: exit 64 (got {code})")
+    check(code == 0, f"no area lines: the built-in WORLD runs (got {code}: {err!r})")
+    adv = read(os.path.join(d, "ADV", "NUBIS00.TXT"))
+    check(adv.startswith(b'TITLE "WORLD NUBIS 23/1250"'), "WORLD is a standalone area")
+    code, out, err = run(d, "--area", "CHANNEL", "OBS/DEMO.OBS")
+    check(code == 64, f"the area named is not there: exit 64 (got {code})")
+    shutil.rmtree(d)
+
+
+def missing_directory():
+    d = scratch()
+    shutil.rmtree(os.path.join(d, "FLTSHOP"))
+    code, out, err = run(d, "OBS/DEMO.OBS")
+    check(code == 3, f"missing output directory: DOS error 3 (got {code})")
+    check("Setup incomplete!" in err, "the setup message on stderr")
+    check(not os.path.exists(os.path.join(d, "FLTSHOP")), "a batch run never creates a directory")
     shutil.rmtree(d)
 
 
@@ -119,5 +136,6 @@ demo_run()
 standalone_with_module()
 refusals()
 no_areas()
+missing_directory()
 print(f"{checks - len(failures)} passed, {len(failures)} failed")
 sys.exit(1 if failures else 0)

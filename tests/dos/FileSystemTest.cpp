@@ -217,6 +217,23 @@ TEST(RenameFileTest, RenamesButNeverReplaces) {
   EXPECT_EQ("new", dir.ReadFile("NUBIS00.TXT"));
 }
 
+TEST(ReplaceFileTest, ReplacesInOneStepButNotAReadOnlyFile) {
+  TempDir dir;
+  dir.WriteFile("NUBIS06.$$$", "new");
+  dir.WriteFile("nubis06.ini", "old");
+  EXPECT_EQ(kOk, ReplaceFile(dir.Dos("NUBIS06.$$$"), dir.Dos("NUBIS06.INI")));
+  EXPECT_EQ("new", dir.ReadFile("nubis06.ini"));  // the existing name, whatever its case
+  EXPECT_FALSE(dir.Exists("NUBIS06.$$$"));
+
+  dir.WriteFile("NEXT.$$$", "next");
+  dir.ClearOwnerWrite("nubis06.ini");
+  EXPECT_EQ(kAccessDenied, ReplaceFile(dir.Dos("NEXT.$$$"), dir.Dos("NUBIS06.INI")));
+  EXPECT_EQ("new", dir.ReadFile("nubis06.ini"));
+  EXPECT_EQ(kFileNotFound, ReplaceFile(dir.Dos("GONE.$$$"), dir.Dos("NUBIS06.INI")));
+  EXPECT_EQ(kOk, ReplaceFile(dir.Dos("NEXT.$$$"), dir.Dos("FRESH.INI")));  // no target yet
+  EXPECT_EQ("next", dir.ReadFile("FRESH.INI"));
+}
+
 TEST(AttributesTest, MapHostFilesToDosBits) {
   TempDir dir;
   dir.WriteFile("plain.txt", "x");

@@ -1,0 +1,110 @@
+#include "settings/WeatherAreas.h"
+
+#include "text/TextUtil.h"
+
+namespace nubis {
+
+namespace {
+
+// A hemisphere letter, then a number from 0 to the limit.
+bool ValidPosition(std::string_view text, char plus, char minus, double limit) {
+  const Str t = SubText(text, 1, 9);
+  if (t.empty() || (t[0] != plus && t[0] != minus)) return false;
+  const Str rest = Trim(SubText(t, 2, 8), 'T', ' ');
+  if (!IsNumeric(rest)) return false;
+  const double value = TextToReal(rest);
+  return value >= 0 && value <= limit;
+}
+
+void Exchange(AppSettings& settings, int k, int j, std::int16_t& areaIndex) {
+  settings.areas[0] = settings.areas[k];
+  settings.areas[k] = settings.areas[j];
+  settings.areas[j] = settings.areas[0];
+  if (areaIndex == k) {
+    areaIndex = static_cast<std::int16_t>(j);
+  } else if (areaIndex == j) {
+    areaIndex = static_cast<std::int16_t>(k);
+  }
+}
+
+}  // namespace
+
+WeatherArea WorldArea() {
+  WeatherArea world;
+  world.name = "WORLD";
+  world.advLatitude = 0;
+  world.advLongitude = 0;
+  world.options = 3;
+  world.fromLatitude = "N90.00";
+  world.fromLongitude = "W000.00";
+  world.toLatitude = "S90.00";
+  world.toLongitude = "W000.00";
+  world.width = "1000";
+  return world;
+}
+
+Str AreaName(const AppSettings& settings, int n) {
+  if (n < 1 || n > kMaxAreas) return Str();
+  return settings.areas[n].name;
+}
+
+void LoadCurrentArea(const AppSettings& settings, int n, CurrentArea& current) {
+  if (n < 0 || n > kMaxAreas) return;
+  const WeatherArea& a = settings.areas[n];
+  current.name = a.name;
+  current.advLatitude = a.advLatitude;
+  current.advLongitude = a.advLongitude;
+  current.options = a.options;
+  current.fromLatitude = a.fromLatitude;
+  current.fromLongitude = a.fromLongitude;
+  current.toLatitude = a.toLatitude;
+  current.toLongitude = a.toLongitude;
+  current.width = a.width;
+  current.fromIcao = Trim(a.fromIcao, 'B', ' ');
+  current.toIcao = Trim(a.toIcao, 'B', ' ');
+}
+
+bool StoreArea(AppSettings& settings, const WeatherArea& values, std::int16_t& areaIndex,
+               MessageSink& messages) {
+  const std::string_view name = values.name;
+  // The settings file could not read such a name back, and an empty one would end the
+  // list of areas in the chooser.
+  if (name.empty() || name.find(' ') != std::string_view::npos) {
+    messages.ShowError("An area name must not be empty\ror hold blanks.", "Area not saved");
+    return false;
+  }
+
+  bool matched = false;
+  for (int i = 1; i <= settings.areaCount; ++i) {
+    WeatherArea& a = settings.areas[i];
+    if (a.name.view() != name) continue;
+    a = values;
+    a.fromIcao = Trim(values.fromIcao, 'B', ' ');
+    a.toIcao = Trim(values.toIcao, 'B', ' ');
+    matched = true;
+  }
+  if (!matched) {
+    if (settings.areaCount >= kMaxAreas) {
+      messages.ShowError("The table holds 100 areas.\rSave under the name of an area to replace.",
+                         "Area not saved");
+      return false;
+    }
+    ++settings.areaCount;
+    WeatherArea& a = settings.areas[settings.areaCount];
+    a = values;
+    a.fromIcao = Trim(values.fromIcao, 'B', ' ');
+    a.toIcao = Trim(values.toIcao, 'B', ' ');
+  }
+
+  for (int k = settings.areaCount; k >= 1; --k) {
+    for (int j = 1; j <= k; ++j) {
+      if (settings.areas[k].name < settings.areas[j].name) Exchange(settings, k, j, areaIndex);
+    }
+  }
+  return true;
+}
+
+bool ValidLatitude(std::string_view text) { return ValidPosition(text, 'N', 'S', 90); }
+bool ValidLongitude(std::string_view text) { return ValidPosition(text, 'E', 'W', 180); }
+
+}  // namespace nubis

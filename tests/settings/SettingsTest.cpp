@@ -1,0 +1,282 @@
+#include "settings/Settings.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "dos/FileSystem.h"
+#include "settings/WeatherAreas.h"
+#include "tests/support/RunFixture.h"
+#include "tests/support/TempDir.h"
+
+namespace nubis {
+namespace {
+
+using testing::RecordingSink;
+
+const char kDemoArea[] =
+    "CFG CHANNEL   0 0 0   N51.48 W000.45  N52.30 E004.77   150 EGLL EHAM";
+
+// A start directory for the length of a test.
+class SettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(0, chdir(dir.path().c_str())); }
+
+  void Load(const std::string& file) {
+    dir.WriteFile("NUBIS06.INI", file);
+    LoadSettings(settings, sink);
+  }
+  int Errors() const {
+    int n = 0;
+    for (const auto& m : sink.messages) n += m.kind == "error";
+    return n;
+  }
+
+  testing::TempDir dir;
+  testing::CurrentDirectoryGuard guard;
+  RecordingSink sink;
+  AppSettings settings;
+};
+
+TEST_F(SettingsTest, ReadsDirectoryAndAreaLines) {
+  dir.MakeDir("OBS");
+  dir.MakeDir("ADV");
+  dir.MakeDir("SHOP");
+  Load("obs\r\nADV\r\nSHOP\r\nEXTRA\r\n" + std::string(kDemoArea) + "\r\n" +
+       "CFG ALPS      1 1 3   N47.00  E008.00  N46.00  E010.00\r\n" +
+       "CFG BARE      0 0 1   N51.48 W000.45  N52.30 E004.77   150      \r\n");
+  EXPECT_EQ(0, Errors());
+  EXPECT_EQ("obs", settings.obsInputDir.view());  // found whatever its case
+  EXPECT_EQ("ADV", settings.advCompilerDir.view());
+  EXPECT_EQ("SHOP", settings.flightShopDir.view());
+  ASSERT_EQ(3, settings.areaCount);
+
+  const WeatherArea& channel = settings.areas[1];
+  EXPECT_EQ("CHANNEL", channel.name.view());
+  EXPECT_EQ("N51.48", channel.fromLatitude.view());
+  EXPECT_EQ("E004.77", channel.toLongitude.view());
+  EXPECT_EQ("150", channel.width.view());
+  EXPECT_EQ("EGLL", channel.fromIcao.view());
+  EXPECT_EQ("EHAM", channel.toIcao.view());
+
+  const WeatherArea& alps = settings.areas[2];  // nine words: the default width
+  EXPECT_EQ(1, alps.advLatitude);
+  EXPECT_EQ(3, alps.options);
+  EXPECT_EQ("3000", alps.width.view());
+  EXPECT_EQ("", alps.fromIcao.view());
+
+  const WeatherArea& bare = settings.areas[3];  // codes of blanks, kept as they stand
+  EXPECT_EQ("    ", bare.fromIcao.view());
+  EXPECT_EQ("", bare.toIcao.view());  // the line ends before column 65
+  EXPECT_EQ("", settings.areas[4].name.view());
+}
+
+TEST_F(SettingsTest, MissingDirectoriesGiveDefaultsOrTheSetupMessage) {
+  const struct {
+    const char* name;
+    std::string file;  // empty: no settings file at all
+    const char* obs;
+    int errors;
+  } cases[] = {
+      {"no file", "", "C:\\OBS", 1},
+      {"only area lines", std::string(kDemoArea) + "\r\n", "C:\\OBS", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sink.messages.clear();
+    settings = AppSettings{};
+    if (c.file.empty()) {
+      LoadSettings(settings, sink);
+    } else {
+      Load(c.file);
+    }
+    EXPECT_EQ(c.obs, settings.obsInputDir.view());
+    EXPECT_EQ(c.errors, Errors());
+    EXPECT_EQ("Setup incomplete!", sink.messages.back().title);
+    EXPECT_GE(settings.areaCount, 1);
+  }
+  EXPECT_EQ("C:\\FLTSIM5\\ADV", settings.advCompilerDir.view());  // from the cases before
+}
+
+TEST_F(SettingsTest, BlankLinesOnlyAddBlanksBetweenTheDirectoryWords) {
+  ReadSettingsLines(settings, {"", "OBS", "", "ADV", "SHOP", "", "MORE"});
+  EXPECT_EQ("OBS", settings.obsInputDir.view());
+  EXPECT_EQ("ADV", settings.advCompilerDir.view());
+  EXPECT_EQ("SHOP", settings.flightShopDir.view());
+}
+
+TEST_F(SettingsTest, WithoutAreaLinesTheWorldIsOffered) {
+  Load("C:\\\r\n");
+  ASSERT_EQ(1, settings.areaCount);
+  const WeatherArea& w = settings.areas[1];
+  EXPECT_EQ("WORLD", w.name.view());
+  EXPECT_EQ(3, w.options);
+  EXPECT_EQ("N90.00", w.fromLatitude.view());
+  EXPECT_EQ("S90.00", w.toLatitude.view());
+  EXPECT_EQ("W000.00", w.toLongitude.view());
+  EXPECT_EQ("1000", w.width.view());
+}
+
+TEST_F(SettingsTest, KeepsTheFirstHundredAreas) {
+  std::string file = "C:\\\r\nC:\\\r\nC:\\\r\n";
+  for (int i = 0; i < 105; ++i) file += "CFG A" + std::to_string(i) + " 0 0 0 N1 E1 N2 E2 50\r\n";
+  Load(file);
+  EXPECT_EQ(100, settings.areaCount);
+  EXPECT_EQ("A99", settings.areas[100].name.view());
+}
+
+TEST_F(SettingsTest, SaveWritesTheColumnsUpperCasedAndReadsBackTheSame) {
+  ReadSettingsLines(settings, {"c:\\obs", "c:\\adv", "c:\\shop", kDemoArea,
+                               "CFG ALPS      1 1 3   N47.00  E008.00  N46.00  E010.00"});
+  SaveSettings(settings);
+  const std::vector<std::string> lines = testing::CrLfLines(dir.ReadFile("NUBIS06.INI"));
+  EXPECT_EQ((std::vector<std::string>{
+                "C:\\OBS", "C:\\ADV", "C:\\SHOP", kDemoArea,
+                "CFG ALPS      1 1 3   N47.00 E008.00  N46.00 E010.00  3000  "}),
+            lines);
+  EXPECT_FALSE(dir.Exists("NUBIS06.$$$"));
+}
+
+TEST_F(SettingsTest, AFailedSaveLeavesTheOldFileWhole) {
+  const std::string old = "C:\\\r\nC:\\\r\nC:\\\r\n" + std::string(kDemoArea) + "\r\n";
+  dir.WriteFile("NUBIS06.INI", old);
+  dir.ClearOwnerWrite("NUBIS06.INI");
+  ReadSettingsLines(settings, {"C:\\", "C:\\", "C:\\"});
+  EXPECT_EXIT(SaveSettings(settings), ::testing::ExitedWithCode(5), "");
+  EXPECT_EQ(old, dir.ReadFile("NUBIS06.INI"));
+  EXPECT_FALSE(dir.Exists("NUBIS06.$$$"));
+}
+
+TEST_F(SettingsTest, CheckDirectoryCreatesAMissingDirectoryOnlyWhenConfirmed) {
+  dir.MakeDir("THERE");
+  const std::string before = dos::GetCurrentDirectory();
+  EXPECT_TRUE(CheckDirectory("there", sink));  // exists: nothing asked
+  EXPECT_TRUE(CheckDirectory("", sink));
+  EXPECT_TRUE(sink.messages.empty());
+  EXPECT_EQ(before, dos::GetCurrentDirectory());
+
+  sink.confirmAnswer = false;
+  EXPECT_FALSE(CheckDirectory("NEW", sink));
+  EXPECT_FALSE(dir.Exists("NEW"));  // answered No: nothing left behind
+  ASSERT_EQ(1u, sink.messages.size());
+  EXPECT_EQ("confirm", sink.messages[0].kind);
+  EXPECT_EQ("NEW\rDirectory not found!\rCreate ?", sink.messages[0].text);
+  EXPECT_EQ("Problem", sink.messages[0].title);
+
+  sink.confirmAnswer = true;
+  EXPECT_TRUE(CheckDirectory("NEW", sink));
+  EXPECT_TRUE(dir.Exists("NEW"));
+
+  sink.messages.clear();
+  EXPECT_FALSE(CheckDirectory("NOPARENT\\CHILD", sink));  // cannot be made: no question
+  ASSERT_EQ(1u, sink.messages.size());
+  EXPECT_EQ("error", sink.messages[0].kind);
+  EXPECT_EQ("Invalid Directory specified!\rNOPARENT\\CHILD", sink.messages[0].text);
+  EXPECT_EQ("Error", sink.messages[0].title);
+  EXPECT_EQ(before, dos::GetCurrentDirectory());
+}
+
+TEST_F(SettingsTest, LoadChecksAllThreeDirectories) {
+  sink.confirmAnswer = false;
+  Load("OBS\r\nADV\r\nSHOP\r\n");
+  // Shop, compiler, input, in this order, each asked, then the setup message.
+  ASSERT_EQ(4u, sink.messages.size());
+  EXPECT_EQ(0u, sink.messages[0].text.find("SHOP\r"));
+  EXPECT_EQ(0u, sink.messages[1].text.find("ADV\r"));
+  EXPECT_EQ(0u, sink.messages[2].text.find("OBS\r"));
+  EXPECT_EQ("Setup incomplete!", sink.messages[3].title);
+}
+
+class AreaTableTest : public ::testing::Test {
+ protected:
+  static WeatherArea Area(const char* name, const char* width = "100") {
+    WeatherArea a;
+    a.name = name;
+    a.fromLatitude = "N47.00";
+    a.fromLongitude = "E008.00";
+    a.toLatitude = "N46.00";
+    a.toLongitude = "E010.00";
+    a.width = width;
+    a.fromIcao = "LS  ";
+    return a;
+  }
+  std::string Names() const {
+    std::string names;
+    for (int i = 1; !AreaName(settings, i).empty(); ++i) names += AreaName(settings, i).str() + " ";
+    return names;
+  }
+
+  AppSettings settings;
+  RecordingSink sink;
+  std::int16_t areaIndex = 0;
+};
+
+TEST_F(AreaTableTest, StoreAddsReplacesAndSortsByteWise) {
+  for (const char* n : {"ZURICH", "ALPS", "alps", "AL", "BERN"}) {
+    ASSERT_TRUE(StoreArea(settings, Area(n), areaIndex, sink));
+  }
+  EXPECT_EQ("AL ALPS BERN ZURICH alps ", Names());
+  EXPECT_EQ("LS", settings.areas[2].fromIcao.view());  // stored trimmed
+
+  areaIndex = 3;  // BERN
+  ASSERT_TRUE(StoreArea(settings, Area("ALPS", "250"), areaIndex, sink));  // replaces
+  EXPECT_EQ(5, settings.areaCount);
+  EXPECT_EQ("250", settings.areas[2].width.view());
+  ASSERT_TRUE(StoreArea(settings, Area("AAA"), areaIndex, sink));  // moves BERN to slot 4
+  EXPECT_EQ("AAA AL ALPS BERN ZURICH alps ", Names());
+  EXPECT_EQ(4, areaIndex);
+  EXPECT_EQ("BERN", settings.areas[areaIndex].name.view());
+  // Slot 0 is the exchange slot: it holds a copy of an area of the table.
+  bool copy = false;
+  for (int i = 1; i <= settings.areaCount; ++i) copy |= settings.areas[0].name == settings.areas[i].name;
+  EXPECT_TRUE(copy);
+}
+
+TEST_F(AreaTableTest, RefusesNamesTheFileCannotHoldAndAFullTable) {
+  EXPECT_FALSE(StoreArea(settings, Area(""), areaIndex, sink));
+  EXPECT_FALSE(StoreArea(settings, Area("MY AREA"), areaIndex, sink));
+  EXPECT_EQ(0, settings.areaCount);
+  for (int i = 0; i < kMaxAreas; ++i) {
+    ASSERT_TRUE(StoreArea(settings, Area(("A" + std::to_string(i)).c_str()), areaIndex, sink));
+  }
+  EXPECT_FALSE(StoreArea(settings, Area("NEW"), areaIndex, sink));
+  EXPECT_TRUE(StoreArea(settings, Area("A5", "999"), areaIndex, sink));  // replacing still works
+  EXPECT_EQ(kMaxAreas, settings.areaCount);
+  EXPECT_EQ(3u, sink.messages.size());
+}
+
+TEST_F(AreaTableTest, LoadCurrentAreaTrimsTheCodes) {
+  WeatherArea a = Area("ALPS");
+  a.fromIcao = "LSZB";
+  a.toIcao = " LS ";
+  settings.areas[1] = a;
+  settings.areaCount = 1;
+  CurrentArea current;
+  LoadCurrentArea(settings, 1, current);
+  EXPECT_EQ("ALPS", current.name.view());
+  EXPECT_EQ("LSZB", current.fromIcao.view());
+  EXPECT_EQ("LS", current.toIcao.view());
+  EXPECT_EQ("100", current.width.view());
+}
+
+TEST(PositionCheck, LatitudeAndLongitudeRanges) {
+  const struct {
+    const char* text;
+    bool latitude, longitude;
+  } cases[] = {
+      {"N47.28", true, false}, {"S90", true, false},   {"N91", false, false},
+      {"S-1", false, false},   {"N0", true, false},    {"E180", false, true},
+      {"W181", false, false},  {"E008.33", false, true}, {"W0.5  ", false, true},
+      {"47.28", false, false}, {"N", false, false},    {"NX", false, false},
+      {"n47", false, false},   {"E90.", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(c.latitude, ValidLatitude(c.text));
+    EXPECT_EQ(c.longitude, ValidLongitude(c.text));
+  }
+}
+
+}  // namespace
+}  // namespace nubis
