@@ -1,0 +1,115 @@
+#include "ui/MessageBoxes.h"
+
+#include <memory>
+
+#include "tui/StaticText.h"
+#include "ui/FramedButton.h"
+
+namespace nubis {
+
+using namespace tui;
+
+namespace {
+
+constexpr char kCr = '\r';
+constexpr char kCentre = 3;
+constexpr std::size_t kMaxBoxText = 255;
+
+std::unique_ptr<Dialog> MakeTextBox(std::unique_ptr<Dialog> dialog, const BoxLayout& layout) {
+  dialog->options |= kOptCentered;
+  dialog->Add(std::make_unique<StaticText>(Rect{1, 2, layout.width - 1, layout.height - 1},
+                                           layout.displayText));
+  return dialog;
+}
+
+}  // namespace
+
+BoxLayout LayoutBox(std::string_view text, BoxKind kind) {
+  BoxLayout layout;
+  int lines = 0;
+  int width = 0;
+  std::size_t lineStart = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != kCr) continue;
+    ++lines;
+    width = std::max(width, static_cast<int>(i - lineStart));
+    lineStart = i + 1;
+  }
+  // The text after the last carriage return is not measured.
+  if (lines == 0) width = static_cast<int>(text.size());
+
+  layout.displayText.push_back(kCentre);
+  for (char c : text) {
+    layout.displayText.push_back(c);
+    if (c == kCr) layout.displayText.push_back(kCentre);
+  }
+  if (layout.displayText.size() > kMaxBoxText) layout.displayText.resize(kMaxBoxText);
+
+  width = std::max(width, kind == BoxKind::kConfirm ? 26 : 10);
+  if (width % 2 != 0) ++width;
+  layout.width = width + 4;
+  layout.height = lines + (kind == BoxKind::kInfo ? 5 : 8);
+  return layout;
+}
+
+void InfoBoxDialog::HandleEvent(Event& event) {
+  if (event.kind == EventKind::kCommand && event.message.command == kCmClose) {
+    event.Clear();
+    return;
+  }
+  Dialog::HandleEvent(event);
+}
+
+MessageBoxes::~MessageBoxes() { CloseInfo(); }
+
+void MessageBoxes::ShowError(std::string_view text, std::string_view title) {
+  const BoxLayout layout = LayoutBox(text, BoxKind::kError);
+  std::unique_ptr<Dialog> box = MakeTextBox(
+      std::make_unique<Dialog>(Rect{0, 0, layout.width, layout.height}, title), layout);
+  const int x = (layout.width - 10) / 2;
+  box->Add(std::make_unique<FramedButton>(
+      Rect{x, layout.height - 4, layout.width - x, layout.height - 1}, "O~K", kCmOk,
+      kButtonDefault));
+  program_.ExecView(box.get());
+}
+
+bool MessageBoxes::Confirm(std::string_view text, std::string_view title) {
+  const BoxLayout layout = LayoutBox(text, BoxKind::kConfirm);
+  std::unique_ptr<Dialog> box = MakeTextBox(
+      std::make_unique<Dialog>(Rect{0, 0, layout.width, layout.height}, title), layout);
+  const int x = (layout.width - 22) / 2;
+  const int top = layout.height - 4;
+  const int bottom = layout.height - 1;
+  box->Add(std::make_unique<FramedButton>(Rect{x, top, x + 10, bottom}, "~Y~es", kCmOk,
+                                          kButtonNormal));
+  // "No" comes last and takes the focus: Enter answers no.
+  auto* no = box->Add(std::make_unique<FramedButton>(Rect{x + 12, top, x + 22, bottom}, "~N~o",
+                                                     kCmCancel, kButtonDefault));
+  box->SetCurrent(no);
+  return program_.ExecView(box.get()) != kCmCancel;
+}
+
+void MessageBoxes::ShowInfo(std::string_view text, std::string_view title) {
+  if (infoBoxOpen_ > 0) return;
+  infoBoxOpen_ = 1;
+  const BoxLayout layout = LayoutBox(text, BoxKind::kInfo);
+  std::unique_ptr<Dialog> box = MakeTextBox(
+      std::make_unique<InfoBoxDialog>(Rect{0, 0, layout.width, layout.height}, title), layout);
+  if (program_.desktop() == nullptr) return;
+  infoBox_ = static_cast<InfoBoxDialog*>(box.get());
+  program_.desktop()->Insert(std::move(box));
+  infoBox_->Select();
+  // No event loop runs while the box is up: it is shown at once.
+  program_.Redraw();
+}
+
+void MessageBoxes::CloseInfo() {
+  if (infoBoxOpen_ <= 0) return;
+  if (infoBox_ != nullptr && infoBox_->owner() != nullptr) {
+    infoBox_->owner()->Destroy(infoBox_);
+  }
+  infoBox_ = nullptr;
+  --infoBoxOpen_;
+}
+
+}  // namespace nubis

@@ -1,0 +1,73 @@
+#pragma once
+// The program's message boxes: a modal box with one button for errors and notices, a
+// box that stays up while work goes on (progress, summaries), a yes/no question, and a
+// dialog that offers a list of texts. The three text boxes size themselves from the
+// message: lines end at carriage returns, each line is centred, and the box is as wide
+// as the longest line that a carriage return ends.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "dos/MessageSink.h"
+#include "tui/Dialog.h"
+#include "tui/Program.h"
+
+namespace nubis {
+
+// The information box: it cannot be closed by the user, only by the program.
+class InfoBoxDialog : public tui::Dialog {
+ public:
+  using tui::Dialog::Dialog;
+  void HandleEvent(tui::Event& event) override;
+};
+
+// The size of a text box and the text it shows, from the message.
+struct BoxLayout {
+  int width = 0;
+  int height = 0;
+  std::string displayText;  // centring marks added, at most 255 characters
+};
+enum class BoxKind { kError, kInfo, kConfirm };
+BoxLayout LayoutBox(std::string_view text, BoxKind kind);
+
+class MessageBoxes {
+ public:
+  explicit MessageBoxes(tui::Program& program) : program_(program) {}
+  ~MessageBoxes();
+
+  void ShowError(std::string_view text, std::string_view title);
+  void ShowInfo(std::string_view text, std::string_view title);
+  void CloseInfo();
+  bool Confirm(std::string_view text, std::string_view title);
+
+  int infoBoxOpen() const { return infoBoxOpen_; }
+  InfoBoxDialog* infoBox() const { return infoBox_; }
+
+ private:
+  tui::Program& program_;
+  InfoBoxDialog* infoBox_ = nullptr;
+  int infoBoxOpen_ = 0;
+};
+
+// The message seam of the run and the settings, shown in the program's boxes.
+class BoxedSink : public MessageSink {
+ public:
+  explicit BoxedSink(MessageBoxes& boxes) : boxes_(boxes) {}
+  void ShowInfo(std::string_view text, std::string_view title) override {
+    boxes_.ShowInfo(text, title);
+  }
+  void CloseInfo() override { boxes_.CloseInfo(); }
+  void ShowError(std::string_view text, std::string_view title) override {
+    boxes_.ShowError(text, title);
+  }
+  bool Confirm(std::string_view text, std::string_view title) override {
+    return boxes_.Confirm(text, title);
+  }
+
+ private:
+  MessageBoxes& boxes_;
+};
+
+}  // namespace nubis
