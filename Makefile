@@ -3,7 +3,7 @@ BUILD ?= build
 CMAKE_ARGS ?=
 DEMO_DIR = $(BUILD)/demo
 
-.PHONY: all deps configure build test run clean
+.PHONY: all deps configure build test run install clean fuzz
 
 all: build
 
@@ -24,7 +24,23 @@ test: build
 run: build
 	@mkdir -p $(DEMO_DIR)
 	@cp -r demo/. $(DEMO_DIR)/
-	@cd $(DEMO_DIR) && ../app/nubis-run OBS/DEMO.OBS
+	@cd $(DEMO_DIR) && ../app/nubis-run --area ZURICH OBS/EUROPE.OBS
+
+# The programs into PREFIX/bin, the station lists and the demo into PREFIX/share/nubis.
+PREFIX ?= /usr/local
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
+
+# Every fuzz target for FUZZ_SECONDS each, in its own clang build with libFuzzer,
+# AddressSanitizer and UndefinedBehaviorSanitizer (see fuzz/run-fuzzers).
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS = decode_report run_weather load_settings load_stations
+fuzz: deps
+	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_CXX_COMPILER=clang++ -DNUBIS_FUZZ=ON -DNUBIS_TESTS=OFF >/dev/null
+	@cmake --build $(FUZZ_BUILD) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
+	@bash fuzz/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 clean:
 	rm -rf $(BUILD)

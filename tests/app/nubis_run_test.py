@@ -8,6 +8,7 @@ files it wrote, byte for byte where the format is fixed.
 """
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -46,13 +47,49 @@ def read(path):
         return f.read()
 
 
+def statistics(out):
+    """The final counts as printed: label -> number."""
+    return {m.group(1): int(m.group(2))
+            for m in re.finditer(r"^(OBS-Lines read|Stations \w+)\.*: *(-?\d+)$", out, re.M)}
+
+
+def demo_areas(d):
+    """The demo's weather areas as its settings file holds them: name -> (adventure
+    latitude sign, adventure longitude sign, options)."""
+    areas = {}
+    for line in read(os.path.join(d, "NUBIS06.INI")).decode("ascii").split("\r\n"):
+        if line.startswith("CFG"):
+            w = line.split()
+            areas[w[1]] = (-1 if w[2] == "1" else 1, -1 if w[3] == "1" else 1, int(w[4]))
+    return areas
+
+
+def stations(d):
+    """ICAO.DAT as the program reads it: code -> (WMO number, latitude, longitude)."""
+    out = {}
+    for line in read(os.path.join(d, "ICAO.DAT")).decode("ascii").split("\r\n")[:-1]:
+        out[line[6:10]] = (line[0:5], float(line[11:14] + "." + line[14:16]),
+                           float(line[17:21] + "." + line[21:23]))
+    return out
+
+
+BLOCK = re.compile(r"  vAD = Air_DISTANCE \((-?\d+\.\d\d), (-?\d+\.\d\d)\)\r\n"
+                   r"  IF vAD < vADlast AND WMO != (\d{5}) THEN\r\n"
+                   r"         WMO     = (\d{5})      ; Set WMO-Id when entering (\S+)-area\r\n")
+
+# Which observation file goes with which demo area (the README names them so).
+DEMO_RUNS = [("ZURICH", "OBS/EUROPE.OBS"), ("ATLANTIC", "OBS/ATLANTIC.OBS"),
+             ("ANDES", "OBS/ANDES.OBS")]
+
+
 def demo_run():
     d = scratch()
-    code, out, err = run(d, "OBS/DEMO.OBS")
+    code, out, err = run(d, "--area", "ZURICH", "OBS/EUROPE.OBS")
     check(code == 0, f"demo run exits 0 (got {code}, stderr {err!r})")
     lines = out.splitlines()
-    check(lines[:1] == ["17 ICAO-Locator have been loaded"], f"station count first: {lines[:1]}")
-    check("OBS-Lines read.....:" in out and "Stations dublicate.:" in out, "final statistics printed")
+    check(lines[:1] == [f"{len(stations(d))} ICAO-Locator have been loaded"],
+          f"station count first: {lines[:1]}")
+    check(lines[:1] == ["2000 ICAO-Locator have been loaded"], "the demo loads the full station list")
     check(lines[-1].startswith("Stations dublicate.:"), "statistics end the output")
     check(lines[-2] == "", "an empty line before the duplicate count")
     adv = read(os.path.join(d, "FLTSHOP", "NUBIS00.TXT"))
@@ -60,50 +97,115 @@ def demo_run():
     check(adv.endswith(b"ATC_BACK:   ; und tschuess\r\n"), "adventure closes with ATC_BACK")
     check(b"\n" not in adv.replace(b"\r\n", b""), "adventure lines end with CR LF only")
     rpt = read(os.path.join(d, "NUBIS.RPT"))
-    check(rpt.startswith(b"NUBIS06/CHANNEL / OBS/DEMO.OBS"), "listing title names area and file")
+    check(rpt.startswith(b"NUBIS06/ZURICH / OBS/EUROPE.OBS"), "listing title names area and file")
     check(b"\xc4" * 70 + b"\r\n" in rpt, "listing rule of 70 code-196 characters")
+    check(b"\n" not in rpt.replace(b"\r\n", b""), "listing lines end with CR LF only")
     check(all(l.endswith(b" NOSIG=") for l in rpt.split(b"\r\n")[3:] if l), "report lines end NOSIG=")
 
-    # A second run renumbers the first adventure.
+    # Generations: each run moves the earlier sources one number up.
     first = adv
-    code, _, _ = run(d, "OBS/DEMO.OBS")
+    code, _, _ = run(d, "--area", "ZURICH", "OBS/EUROPE.OBS")
     check(code == 0, "second run exits 0")
     check(read(os.path.join(d, "FLTSHOP", "NUBIS01.TXT")) == first, "older source kept as NUBIS01")
+    second = read(os.path.join(d, "FLTSHOP", "NUBIS00.TXT"))
+    code, _, _ = run(d, "--area", "ZURICH", "OBS/EUROPE.OBS")
+    check(read(os.path.join(d, "FLTSHOP", "NUBIS02.TXT")) == first, "third run: the first is NUBIS02")
+    check(read(os.path.join(d, "FLTSHOP", "NUBIS01.TXT")) == second, "third run: the second is NUBIS01")
+    shutil.rmtree(d)
+
+
+def every_demo_area():
+    """Each demo area on its observation file writes a sensible number of real stations,
+    each once, at the station list's position with the area's hemisphere signs."""
+    d = scratch()
+    areas = demo_areas(d)
+    directory = stations(d)
+    check(sorted(areas) == sorted(a for a, _ in DEMO_RUNS), f"the demo's areas: {sorted(areas)}")
+    for area, obs in DEMO_RUNS:
+        if area not in areas:
+            continue
+        lat_sign, lon_sign, options = areas[area]
+        code, out, err = run(d, "--area", area, obs)
+        check(code == 0, f"{area}: exits 0 (got {code}, stderr {err!r})")
+        counts = statistics(out)
+        written = counts.get("Stations written", -1)
+        check(10 <= written <= 40, f"{area}: {written} stations written, a route's worth")
+        check(counts.get("OBS-Lines read") == written + counts.get("Stations excluded", -1),
+              f"{area}: every report read is written or excluded: {counts}")
+        check(counts.get("Stations dublicate", -1) <= counts.get("Stations excluded", -1),
+              f"{area}: duplicates are counted among the excluded")
+        folder = "ADV" if options & 1 else "FLTSHOP"
+        text = read(os.path.join(d, folder, "NUBIS00.TXT")).decode("latin-1")
+        blocks = BLOCK.findall(text)
+        check(len(blocks) == written and text.count("Air_DISTANCE") == written,
+              f"{area}: one block per written station in {folder} ({len(blocks)})")
+        codes = [b[4] for b in blocks]
+        check(len(set(codes)) == len(codes), f"{area}: no station twice")
+        numbers = [b[3] for b in blocks]
+        check(len(set(numbers)) == len(numbers), f"{area}: no WMO number twice")
+        wrong = []
+        for lat, lon, test_number, number, station in blocks:
+            wmo, slat, slon = directory.get(station, ("?", 0.0, 0.0))
+            if (number, test_number) != (wmo, wmo) or (float(lat), float(lon)) != (
+                    round(slat * lat_sign, 2), round(slon * lon_sign, 2)):
+                wrong.append(station)
+        check(wrong == [], f"{area}: blocks with the station list's number and signed position: {wrong}")
+        check(("  SOUTH_LATITUDE" if lat_sign < 0 else "  NORTH_LATITUDE") in text
+              and ("  WEST_LONGITUDE" if lon_sign < 0 else "  EAST_LONGITUDE") in text,
+              f"{area}: the hemisphere statements follow the area's choices")
+        check((text.count('PLAY "FS_') == 4 * written) == bool(options & 2),
+              f"{area}: the sound check plays each station's four letters only when chosen")
+        listed = [l.split("/", 1)[0] for l in
+                  read(os.path.join(d, "NUBIS.RPT")).decode("latin-1").split("\r\n")
+                  if l.endswith(" NOSIG=")]
+        check(listed == codes, f"{area}: the listing names the written stations in order")
     shutil.rmtree(d)
 
 
 def standalone_with_module():
     d = scratch()
-    ini = read(os.path.join(d, "NUBIS06.INI")).replace(b"0 0 0   N51", b"0 0 1   N51")
-    with open(os.path.join(d, "NUBIS06.INI"), "wb") as f:
-        f.write(ini)
-    with open(os.path.join(d, "ADV", "MINE.TXT"), "wb") as f:
-        f.write(b"  ; my own code\r\n  WAIT 1\n")
-    code, out, err = run(d, "--module", "ADV/MINE.TXT", "obs/demo.obs")
+    module = read(os.path.join(d, "ADV", "CUSTOM.TXT"))
+    check(module.endswith(b"\r\n") and b"\n" not in module.replace(b"\r\n", b""),
+          "the demo's module has DOS lines")
+    code, out, err = run(d, "--area", "atlantic", "--module", "ADV/CUSTOM.TXT", "obs/atlantic.obs")
     check(code == 0, f"standalone run exits 0 (got {code}: {err!r})")
     adv = read(os.path.join(d, "ADV", "NUBIS00.TXT"))
-    check(adv.startswith(b'TITLE "CHANNEL NUBIS 23/1250"\r\n'), "standalone title line")
-    check(adv.endswith(b"CUSTOM:\r\n  ; my own code\r\n  WAIT 1\r\nRETURN\r\n"), "module copied unchanged")
+    m = re.match(rb'TITLE "ATLANTIC NUBIS (\d\d)/(\d{4})"\r\n', adv)
+    check(m is not None, f"standalone title line: {adv[:40]!r}")
+    headers = [l for l in read(os.path.join(d, "OBS", "ATLANTIC.OBS")).split(b"\r\n")
+               if l.startswith(b"##")]
+    check(m is not None and b"##" + m.group(1) + m.group(2) in headers,
+          "the title's time is a bulletin header of the file")
+    check(b"     GOSUB CUSTOM\r\nGOTO NUBIS_MAIN\r\n" in adv, "the main loop calls the module")
+    check(adv.endswith(b"CUSTOM:\r\n" + module + b"RETURN\r\n"), "module copied unchanged")
+    check(not os.path.exists(os.path.join(d, "FLTSHOP", "NUBIS00.TXT")),
+          "a standalone run writes nothing to FLTSHOP")
+    with open(os.path.join(d, "ADV", "MINE.TXT"), "wb") as f:
+        f.write(b"  ; my own code\r\n  WAIT 1\n")
+    code, out, err = run(d, "--area", "ATLANTIC", "--module", "ADV/MINE.TXT", "OBS/ATLANTIC.OBS")
+    adv = read(os.path.join(d, "ADV", "NUBIS00.TXT"))
+    check(adv.endswith(b"CUSTOM:\r\n  ; my own code\r\n  WAIT 1\r\nRETURN\r\n"),
+          "a module's LF line is written with CR LF")
     shutil.rmtree(d)
 
 
 def refusals():
     d = scratch()
-    for args, what in [((), "no OBSFILE"), (("--bogus", "OBS/DEMO.OBS"), "unknown option"),
+    for args, what in [((), "no OBSFILE"), (("--bogus", "OBS/EUROPE.OBS"), "unknown option"),
                        (("--area",), "--area without a name"),
-                       (("--area", "nowhere", "OBS/DEMO.OBS"), "unknown area"),
+                       (("--area", "nowhere", "OBS/EUROPE.OBS"), "unknown area"),
                        (("X" * 65,), "OBSFILE longer than 64 characters"),
-                       (("--module", "M" * 65, "OBS/DEMO.OBS"), "module name longer than 64")]:
+                       (("--module", "M" * 65, "OBS/EUROPE.OBS"), "module name longer than 64")]:
         code, out, err = run(d, *args)
         check(code == 64, f"{what}: exit 64 (got {code})")
         check(err.strip() != "", f"{what}: says why on stderr")
-    code, out, err = run(d, "--area", "channel", "OBS/DEMO.OBS")
+    code, out, err = run(d, "--area", "zurich", "OBS/EUROPE.OBS")
     check(code == 0, f"--area matches upper-cased (got {code})")
     code, out, err = run(d, "OBS/MISSING.OBS")
     check(code == 2, f"missing observation file: DOS error 2 (got {code})")
     check("MISSING.OBS" in err, "the missing file is named")
     os.remove(os.path.join(d, "ICAO.DAT"))
-    code, out, err = run(d, "OBS/DEMO.OBS")
+    code, out, err = run(d, "OBS/EUROPE.OBS")
     check(code == 2, f"missing ICAO.DAT: DOS error 2 (got {code})")
     check("ICAO.DAT" in err, "ICAO.DAT named in the error")
     shutil.rmtree(d)
@@ -113,11 +215,11 @@ def no_areas():
     d = scratch()
     with open(os.path.join(d, "NUBIS06.INI"), "wb") as f:
         f.write(b"OBS\r\nADV\r\nFLTSHOP\r\n")
-    code, out, err = run(d, "OBS/DEMO.OBS")
+    code, out, err = run(d, "OBS/EUROPE.OBS")
     check(code == 0, f"no area lines: the built-in WORLD runs (got {code}: {err!r})")
     adv = read(os.path.join(d, "ADV", "NUBIS00.TXT"))
-    check(adv.startswith(b'TITLE "WORLD NUBIS 23/1250"'), "WORLD is a standalone area")
-    code, out, err = run(d, "--area", "CHANNEL", "OBS/DEMO.OBS")
+    check(re.match(rb'TITLE "WORLD NUBIS \d\d/\d{4}"', adv) is not None, "WORLD is a standalone area")
+    code, out, err = run(d, "--area", "ZURICH", "OBS/EUROPE.OBS")
     check(code == 64, f"the area named is not there: exit 64 (got {code})")
     shutil.rmtree(d)
 
@@ -125,7 +227,7 @@ def no_areas():
 def missing_directory():
     d = scratch()
     shutil.rmtree(os.path.join(d, "FLTSHOP"))
-    code, out, err = run(d, "OBS/DEMO.OBS")
+    code, out, err = run(d, "--area", "ZURICH", "OBS/EUROPE.OBS")
     check(code == 3, f"missing output directory: DOS error 3 (got {code})")
     check("Setup incomplete!" in err, "the setup message on stderr")
     check(not os.path.exists(os.path.join(d, "FLTSHOP")), "a batch run never creates a directory")
@@ -133,6 +235,7 @@ def missing_directory():
 
 
 demo_run()
+every_demo_area()
 standalone_with_module()
 refusals()
 no_areas()

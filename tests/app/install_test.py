@@ -1,0 +1,100 @@
+#!/usr/bin/env python3
+"""The install rules, and a start directory set up from an installation as the README says.
+
+Usage: install_test.py CMAKE BUILD_DIR SOURCE_DIR
+
+Installs the build into a scratch prefix with `cmake --install`, compares what landed
+there with the source tree's lists and demo, then copies the installed demo into a new
+start directory and runs the installed nubis-run in it, first with the default list and
+then with a continent's list copied over ICAO.DAT.
+"""
+
+import filecmp
+import glob
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+CMAKE, BUILD, SOURCE = (os.path.abspath(a) for a in sys.argv[1:4])
+failures = []
+checks = 0
+
+
+def check(condition, what):
+    global checks
+    checks += 1
+    if not condition:
+        failures.append(what)
+        print("FAIL:", what)
+
+
+def same_file(a, b):
+    return os.path.isfile(a) and os.path.isfile(b) and filecmp.cmp(a, b, shallow=False)
+
+
+def main():
+    scratch = tempfile.mkdtemp(prefix="nubis-install-")
+    try:
+        prefix = os.path.join(scratch, "prefix")
+        p = subprocess.run([CMAKE, "--install", BUILD, "--prefix", prefix], capture_output=True)
+        check(p.returncode == 0, f"cmake --install succeeds: {p.stderr.decode()[-300:]!r}")
+        program = os.path.join(prefix, "bin", "nubis-run")
+        check(os.access(program, os.X_OK), "bin/nubis-run is an executable")
+        share = os.path.join(prefix, "share", "nubis")
+        for name in ("ICAO.DAT", "NOTICE", "Apache-2.0.txt"):
+            check(same_file(os.path.join(SOURCE, "data", name), os.path.join(share, name)),
+                  f"share/nubis/{name} is data/{name}")
+        lists = sorted(os.path.basename(p) for p in glob.glob(os.path.join(SOURCE, "data", "stations", "*.DAT")))
+        installed = sorted(os.path.basename(p) for p in glob.glob(os.path.join(share, "stations", "*")))
+        check(lists != [] and installed == lists, f"the continent lists are installed: {installed}")
+        for name in lists:
+            check(same_file(os.path.join(SOURCE, "data", "stations", name),
+                            os.path.join(share, "stations", name)), f"stations/{name} unchanged")
+        demo = os.path.join(SOURCE, "demo")
+        for root, _dirs, files in os.walk(demo):
+            for f in files:
+                rel = os.path.relpath(os.path.join(root, f), demo)
+                target = os.path.join(share, "demo", rel)
+                if f == ".keep":
+                    check(not os.path.exists(target) and os.path.isdir(os.path.dirname(target)),
+                          f"demo/{os.path.dirname(rel)} is installed as an empty directory")
+                else:
+                    check(same_file(os.path.join(root, f), target), f"demo/{rel} is installed")
+        nubis = os.path.join(prefix, "bin", "nubis")
+        if os.path.lexists(nubis):
+            real = os.path.realpath(nubis)
+            check(os.path.dirname(real) == os.path.realpath(os.path.join(prefix, "lib", "nubis")),
+                  "bin/nubis leads to lib/nubis, where its help file stands")
+
+        # A start directory of one's own, as the README sets it up.
+        start = os.path.join(scratch, "home", "nubis")
+        shutil.copytree(os.path.join(share, "demo"), start)
+        p = subprocess.run([program, "--area", "ZURICH", "OBS/EUROPE.OBS"], cwd=start,
+                           capture_output=True)
+        out = p.stdout.decode("latin-1")
+        check(p.returncode == 0, f"the installed program runs the copied demo (exit {p.returncode})")
+        check(out.startswith("2000 ICAO-Locator have been loaded"), f"default list loaded: {out[:40]!r}")
+        check(os.path.exists(os.path.join(start, "FLTSHOP", "NUBIS00.TXT")),
+              "the adventure lands in the copy's FLTSHOP")
+        europe = os.path.join(share, "stations", "EUROPE.DAT")
+        if os.path.exists(europe):
+            shutil.copy(europe, os.path.join(start, "ICAO.DAT"))
+            with open(europe, "rb") as f:
+                count = f.read().count(b"\r\n")
+            p = subprocess.run([program, "--area", "ZURICH", "OBS/EUROPE.OBS"], cwd=start,
+                               capture_output=True)
+            out = p.stdout.decode("latin-1")
+            check(p.returncode == 0 and out.startswith(f"{count} ICAO-Locator have been loaded"),
+                  f"a continent's list serves as ICAO.DAT: {out[:40]!r}")
+            check(os.path.exists(os.path.join(start, "FLTSHOP", "NUBIS01.TXT")),
+                  "the second run moved the first adventure on")
+    finally:
+        shutil.rmtree(scratch)
+    print(f"{checks - len(failures)} passed, {len(failures)} failed")
+    sys.exit(1 if failures else 0)
+
+
+if __name__ == "__main__":
+    main()

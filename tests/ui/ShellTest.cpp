@@ -1,0 +1,121 @@
+// The application shell: the entries the builder makes, and the program started on a
+// headless screen in a scratch start directory.
+
+#include "ui/Shell.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "tui/HeadlessBackend.h"
+#include "tui/Snapshot.h"
+#include "tests/support/TempDir.h"
+
+namespace nubis {
+namespace {
+
+using namespace tui;
+
+const std::filesystem::path kSnapshots = NUBIS_UI_SNAPSHOT_DIR;
+
+TEST(CommandBuilderTest, EntriesGetCommandsAndHelpContextsInTheirOrder) {
+  CommandBuilder b;
+  BuildMenus(b);
+  EXPECT_EQ(14, b.commandCounter);
+  ASSERT_EQ(4u, b.menuBar.items.size());
+  const struct {
+    int entry, item;
+    const char* text;
+    const char* keyText;
+    std::uint16_t keyCode, command, help;
+  } items[] = {
+      {0, 0, "Select Obs File", "F3", kKeyF3, 102, 2},
+      {0, 1, "", "", kKeyNone, 0, 0},  // the separator
+      {0, 2, "E~x~it", "Alt-X", kKeyAltX, kCmQuit, 4},
+      {1, 0, "Weather-Area", "", kKeyNone, 106, 6},
+      {2, 0, "E~n~vironment", "Alt-N", kKeyAltN, 108, 8},
+  };
+  for (const auto& c : items) {
+    SCOPED_TRACE(c.text);
+    const MenuItem& item = b.menuBar.items[static_cast<std::size_t>(c.entry)]
+                               .subMenu.items[static_cast<std::size_t>(c.item)];
+    EXPECT_EQ(c.text, item.text);
+    EXPECT_EQ(c.keyText, item.keyText);
+    EXPECT_EQ(c.keyCode, item.keyCode);
+    EXPECT_EQ(c.command, item.command);
+    EXPECT_EQ(c.help, item.helpContext);
+  }
+  const std::uint16_t barHelp[] = {1, 5, 7, 9};
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(barHelp[i], b.menuBar.items[i].helpContext);
+  EXPECT_TRUE(b.menuBar.items[3].subMenu.items.empty());  // the title entry
+  EXPECT_EQ(0, b.menuBar.items[0].subMenu.defaultItem);
+
+  const std::uint16_t statusCommands[] = {kCmQuit, kCmHelp, 112, 113, 114};
+  ASSERT_EQ(5u, b.statusKeys.size());
+  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(statusCommands[i], b.statusKeys[i].command);
+  // The menu item and the status key of Select Obs carry different commands, one procedure.
+  EXPECT_EQ(b.ProcedureOf(102), b.ProcedureOf(112));
+  EXPECT_NE(nullptr, b.ProcedureOf(114));
+  EXPECT_EQ(nullptr, b.ProcedureOf(kCmQuit));  // framework commands have no binding
+  EXPECT_EQ(nullptr, b.ProcedureOf(103));      // nor does the separator's number
+}
+
+// A start directory with an empty station list and settings whose directories exist.
+class ShellScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir.MakeDir("OBS");
+    dir.MakeDir("ADV");
+    dir.MakeDir("SHOP");
+    dir.WriteFile("NUBIS06.INI", "OBS\r\nADV\r\nSHOP\r\n");
+    dir.WriteFile("ICAO.DAT", "");
+    ASSERT_EQ(0, chdir(dir.path().c_str()));
+  }
+  int Run(HeadlessBackend& backend) {
+    dos::FixedClock clock(dos::Date{1997, 3, 5, 3}, dos::TimeOfDay{9, 7, 30, 0});
+    std::string printed;
+    return RunNubis(backend, clock, printed);
+  }
+  testing::TempDir dir;
+  testing::CurrentDirectoryGuard guard;
+};
+
+TEST_F(ShellScreen, StartsWithF4GreyedAndEndsWithAltX) {
+  for (const auto& [mode, name] : {std::pair<std::uint16_t, const char*>{kScreenModeColor, "colour"},
+                                   {kScreenModeBlackWhite, "black-and-white"},
+                                   {kScreenModeMono, "monochrome"}}) {
+    SCOPED_TRACE(name);
+    HeadlessBackend backend({80, 25}, mode);
+    backend.PushKey(kKeyF4);  // greyed: nothing happens
+    backend.PushKey(kKeyAltX);
+    EXPECT_EQ(0, Run(backend));
+    EXPECT_EQ(0u, backend.pendingEvents());
+    const SnapshotCheck check = CheckSnapshotFile(
+        Snapshot(backend.presented()), kSnapshots / (std::string("start-") + name + ".snap"));
+    EXPECT_TRUE(check.matches) << check.message;
+  }
+}
+
+TEST_F(ShellScreen, HelpWithoutAHelpFileSaysSoAndTheProgramGoesOn) {
+  HeadlessBackend backend;
+  backend.PushKey(kKeyF1);
+  backend.PushKey(kKeyEnter);  // closes the box
+  backend.PushKey(kKeyAltX);
+  EXPECT_EQ(0, Run(backend));
+  EXPECT_EQ(0u, backend.pendingEvents());
+}
+
+TEST_F(ShellScreen, RightClicksDoNothing) {
+  HeadlessBackend backend;
+  // A right click on "F9 Run" would start a run (and show its box, which would take the
+  // next key); ignored, the Alt-X after it ends the program at once.
+  backend.PushEvent(Event::Mouse(EventKind::kMouseDown, {56, 24}, kRightButton));
+  backend.PushEvent(Event::Mouse(EventKind::kMouseUp, {56, 24}, 0));
+  backend.PushKey(kKeyAltX);
+  EXPECT_EQ(0, Run(backend));
+  EXPECT_EQ(0u, backend.pendingEvents());
+}
+
+}  // namespace
+}  // namespace nubis

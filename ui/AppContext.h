@@ -1,0 +1,50 @@
+#pragma once
+// The program's state while it runs: the settings with the weather areas, the station
+// directory, the selected area and the one being edited, the chosen observation file
+// and custom module, the start directory, and the screen with its boxes. The command
+// procedures work on it.
+
+#include <cstdint>
+#include <string>
+
+#include "decode/StationDirectory.h"
+#include "dos/Clock.h"
+#include "settings/Settings.h"
+#include "settings/WeatherAreas.h"
+#include "text/Text.h"
+#include "ui/CommandBuilder.h"
+#include "ui/MessageBoxes.h"
+
+namespace nubis {
+
+class ShellApp;
+
+struct AppContext {
+  AppContext(ShellApp& shellApp, dos::Clock& runClock)
+      : shell(shellApp), clock(runClock) {}
+
+  ShellApp& shell;
+  dos::Clock& clock;
+  AppSettings settings;
+  StationDirectory stations;
+  AreaSelection areas;
+  Text<64> obsFileName;
+  Text<64> customModuleName;
+  bool summaryShown = false;
+  // The last Select Obs opened its file: the run has something to read.
+  bool obsFileOpened = false;
+  std::string startDirectory;
+  Text<79> helpFileName;
+  // What the run writes to the standard output is kept here and written out once the
+  // screen is given back.
+  std::string standardOutput;
+};
+
+// The command procedures behind the menus and keys.
+void SelectObsFile(AppContext& app);
+void InsertModule(AppContext& app);
+void WeatherAreaCommand(AppContext& app);
+void EnvironmentCommand(AppContext& app);
+void RunCommand(AppContext& app);
+
+}  // namespace nubis

@@ -1,0 +1,132 @@
+#include "ui/Shell.h"
+
+#include <iostream>
+
+#include "dos/FileSystem.h"
+#include "dos/IoError.h"
+#include "tui/HelpFile.h"
+#include "tui/MenuBar.h"
+#include "tui/StatusLine.h"
+#include "ui/AppHelpWindow.h"
+#include "ui/AppPalettes.h"
+
+namespace nubis {
+
+using namespace tui;
+
+namespace {
+
+// The status line holds for every help context the program uses.
+constexpr std::uint16_t kLastHelpContext = 65000;
+// "Hilfedatei konnte nicht geöffnet werden!", with the ö of code page 437.
+constexpr std::string_view kHelpFileMissing = "Hilfedatei konnte nicht ge\x94" "ffnet werden!";
+
+}  // namespace
+
+ShellApp::ShellApp(Backend& backend, CommandBuilder& builder)
+    : Program(backend), builder_(builder), boxes_(*this) {
+  SetPalette(PaletteForScreenMode(backend.ScreenMode()));
+}
+
+std::unique_ptr<View> ShellApp::InitMenuBar(const Rect& screen) {
+  return std::make_unique<MenuBar>(Rect{0, 0, screen.Width(), 1}, builder_.menuBar);
+}
+
+std::unique_ptr<View> ShellApp::InitStatusLine(const Rect& screen) {
+  StatusDef def;
+  def.minContext = 0;
+  def.maxContext = kLastHelpContext;
+  for (const StatusKeyEntry& k : builder_.statusKeys) {
+    def.keys.push_back({k.text, k.keyCode, k.command});
+  }
+  return std::make_unique<StatusLine>(Rect{0, screen.Height() - 1, screen.Width(), screen.Height()},
+                                      std::vector<StatusDef>{def});
+}
+
+void ShellApp::GetEvent(Event& event) {
+  Program::GetEvent(event);
+  if (event.kind == EventKind::kCommand && event.message.command == kCmHelp) Help(event);
+  // Only the left button alone does anything, everywhere in the program.
+  if (event.kind == EventKind::kMouseDown && event.mouse.buttons != kLeftButton) event.Clear();
+}
+
+void ShellApp::Help(Event& event) {
+  if (helpInUse_) return;
+  helpInUse_ = true;
+  const std::uint16_t context = CurrentHelpContext(*this);
+  const std::string file = app_ != nullptr ? std::string(app_->helpFileName.view()) : "";
+  HelpFile help;
+  if (file.empty() || help.Load(file) != dos::kOk) {
+    // The help event stays as it is; no binding takes it.
+    boxes_.ShowError(kHelpFileMissing, "");
+  } else {
+    auto window = std::make_unique<AppHelpWindow>(help, context);
+    ExecView(window.get());
+    event.Clear();
+  }
+  helpInUse_ = false;
+}
+
+void ShellApp::HandleEvent(Event& event) {
+  Program::HandleEvent(event);
+  if (event.kind == EventKind::kCommand && app_ != nullptr) {
+    if (Procedure p = builder_.ProcedureOf(event.message.command)) p(*app_);
+  }
+  // Whatever is left is dropped here: a command without a binding does nothing.
+  event.Clear();
+}
+
+void BuildMenus(CommandBuilder& b) {
+  b.AddSubmenu("~F~iles");
+  b.AddMenuItem("Select Obs File", "F3", kKeyF3, SelectObsFile);
+  b.AddMenuLine();
+  b.AddMenuItem("E~x~it", "Alt-X", kKeyAltX, StdQuit);
+  b.AddSubmenu("~A~rea Settings");
+  b.AddMenuItem("Weather-Area", "", kKeyNone, WeatherAreaCommand);
+  b.AddSubmenu("~O~ptions");
+  b.AddMenuItem("E~n~vironment", "Alt-N", kKeyAltN, EnvironmentCommand);
+  b.AddSubmenu(kTitleEntry);
+  b.AddStatusKey("~ALT-X~ Exit", kKeyAltX, StdQuit);
+  b.AddStatusKey("~F1~ Help", kKeyF1, StdHelp);
+  b.AddStatusKey("~F3~ Select Obs", kKeyF3, SelectObsFile);
+  b.AddStatusKey("~F4~ Insert Module", kKeyF4, InsertModule);
+  b.AddStatusKey("~F9~ Run", kKeyF9, RunCommand);
+}
+
+void DisableEntryCommand(ShellApp& shell, int n) {
+  shell.DisableCommand(CommandBuilder::EntryCommand(n));
+}
+void EnableEntryCommand(ShellApp& shell, int n) {
+  shell.EnableCommand(CommandBuilder::EntryCommand(n));
+}
+
+std::string FindHelpFile(std::string_view name) {
+  const std::string wanted(name.substr(0, 79));
+  const dos::PathParts program = dos::SplitPath(dos::ProgramPath());
+  std::string directory = program.directory;
+  if (!directory.empty() && directory.back() == '\\') directory.pop_back();
+  const std::string path = directory + "\\" + wanted;
+  return dos::FileExists(path) ? dos::ExpandPath(path) : std::string();
+}
+
+int RunNubis(Backend& backend, dos::Clock& clock, std::string& printed) {
+  CommandBuilder builder;
+  BuildMenus(builder);
+  ShellApp shell(backend, builder);
+  AppContext app(shell, clock);
+  shell.SetContext(&app);
+  app.helpFileName = FindHelpFile("NUBIS06.hlp");
+  app.startDirectory = dos::GetCurrentDirectory();
+  app.customModuleName.clear();
+
+  shell.Init();
+  DisableEntryCommand(shell, kInsertModuleEntry);
+  BoxedSink sink(shell.boxes());
+  LoadSettings(app.settings, sink);
+  app.stations.Load(&sink);
+  shell.Run();
+  printed = app.standardOutput;
+  return 0;
+}
+
+}  // namespace nubis
