@@ -227,7 +227,8 @@ std::uint16_t Program::ExecView(Group* view) {
   if (modal_.back() != nullptr) view->SetState(kStateModal, false);
   modal_.pop_back();
   if (view != this && view->owner() == desktop_ && desktop_ != nullptr) {
-    // Hand the view back to the caller, who destroys it.
+    // A view on the desktop is handed back to the caller, who destroys it, also when it
+    // was inserted before the run.
     desktop_->Remove(view).release();
   }
   return result;

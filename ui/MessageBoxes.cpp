@@ -4,6 +4,7 @@
 
 #include "tui/StaticText.h"
 #include "ui/FramedButton.h"
+#include "ui/LabelledList.h"
 
 namespace nubis {
 
@@ -87,6 +88,36 @@ bool MessageBoxes::Confirm(std::string_view text, std::string_view title) {
                                                      kCmCancel, kButtonDefault));
   box->SetCurrent(no);
   return program_.ExecView(box.get()) != kCmCancel;
+}
+
+std::int16_t MessageBoxes::SelectFromList(std::string_view text, std::string_view title,
+                                          std::string_view label,
+                                          const std::function<std::string(int)>& getItem) {
+  std::vector<std::string> items;
+  items.reserve(20);
+  std::size_t longest = 0;
+  for (int n = 1;; ++n) {
+    std::string item = getItem(n);
+    if (item.empty()) break;
+    longest = std::max(longest, item.size());
+    items.push_back(std::move(item));
+  }
+  // The width is an 8-bit number.
+  const int width = static_cast<int>((longest + 21) & 0xFF);
+  const int height = 14;
+  auto dialog = std::make_unique<Dialog>(Rect{0, 0, width, height}, title);
+  dialog->options |= kOptCentered;
+  dialog->Add(std::make_unique<StaticText>(Rect{1, 2, width - 1, height - 1},
+                                           std::string(1, kCentre) + std::string(text)));
+  auto* list = dialog->Add(std::make_unique<LabelledList>(
+      Rect{3, 4, width - 15, height - 2}, label, std::move(items), kCmOk, 0));
+  dialog->Add(std::make_unique<FramedButton>(Rect{width - 13, 5, width - 3, 8}, "~O~k", kCmOk,
+                                             kButtonDefault));
+  dialog->Add(std::make_unique<FramedButton>(Rect{width - 13, 9, width - 3, 12}, "~C~ancel",
+                                             kCmCancel, kButtonNormal));
+  dialog->SetCurrent(list);
+  if (program_.ExecView(dialog.get()) == kCmCancel) return 0;
+  return static_cast<std::int16_t>(list->listBox()->focusedIndex + 1);
 }
 
 void MessageBoxes::ShowInfo(std::string_view text, std::string_view title) {

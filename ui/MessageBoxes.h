@@ -41,6 +41,11 @@ class MessageBoxes {
   void ShowInfo(std::string_view text, std::string_view title);
   void CloseInfo();
   bool Confirm(std::string_view text, std::string_view title);
+  // Offers the texts the callback gives for items 1, 2, ... up to the first empty one;
+  // returns the number (from 1) of the chosen one, 0 when cancelled.
+  std::int16_t SelectFromList(std::string_view text, std::string_view title,
+                              std::string_view label,
+                              const std::function<std::string(int)>& getItem);
 
   int infoBoxOpen() const { return infoBoxOpen_; }
   InfoBoxDialog* infoBox() const { return infoBox_; }

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "dos/Fatal.h"
 #include "dos/FileSystem.h"
 #include "dos/IoError.h"
 #include "tui/HelpFile.h"
@@ -20,6 +21,24 @@ namespace {
 constexpr std::uint16_t kLastHelpContext = 65000;
 // "Hilfedatei konnte nicht geöffnet werden!", with the ö of code page 437.
 constexpr std::string_view kHelpFileMissing = "Hilfedatei konnte nicht ge\x94" "ffnet werden!";
+
+// The shell that shows a fatal file error before the program ends, and the hook that
+// was installed before (the terminal's restore, then the message on stderr).
+ShellApp* fatalShell = nullptr;
+dos::FatalHook previousFatalHook = nullptr;
+
+void ShowFatalError(int error, std::string_view operation, std::string_view file) {
+  ShellApp* shell = fatalShell;
+  fatalShell = nullptr;  // a second failure on the way out goes straight on
+  if (shell != nullptr) {
+    std::string text = "File error " + std::to_string(error) + ": ";
+    text += dos::IoErrorText(error);
+    text += "\r" + std::string(operation) + " " + std::string(file);
+    text += "\rNUBIS ends now.";
+    shell->boxes().ShowError(text, "Fatal error");
+  }
+  if (previousFatalHook != nullptr) previousFatalHook(error, operation, file);
+}
 
 }  // namespace
 
@@ -120,11 +139,15 @@ int RunNubis(Backend& backend, dos::Clock& clock, std::string& printed) {
   app.customModuleName.clear();
 
   shell.Init();
+  fatalShell = &shell;
+  previousFatalHook = dos::SetFatalHook(ShowFatalError);
   DisableEntryCommand(shell, kInsertModuleEntry);
   BoxedSink sink(shell.boxes());
   LoadSettings(app.settings, sink);
   app.stations.Load(&sink);
   shell.Run();
+  dos::SetFatalHook(previousFatalHook);
+  fatalShell = nullptr;
   printed = app.standardOutput;
   return 0;
 }

@@ -66,7 +66,10 @@ def main():
         if os.path.lexists(nubis):
             real = os.path.realpath(nubis)
             check(os.path.dirname(real) == os.path.realpath(os.path.join(prefix, "lib", "nubis")),
-                  "bin/nubis leads to lib/nubis, where its help file stands")
+                  "bin/nubis leads to lib/nubis")
+            check(os.access(real, os.X_OK), "lib/nubis/nubis is an executable")
+            check(os.path.isfile(os.path.join(os.path.dirname(real), "NUBIS06.hlp")),
+                  "the help file stands beside the program's resolved path")
 
         # A start directory of one's own, as the README sets it up.
         start = os.path.join(scratch, "home", "nubis")

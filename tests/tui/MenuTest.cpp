@@ -96,6 +96,8 @@ class MenuProgram : public Program {
 
   std::vector<std::uint16_t> commands;
   std::vector<std::uint16_t> helpContexts;
+  // The screen the user saw at each fetch of an event.
+  std::vector<ScreenBuffer> screens;
   // When the script ran out: the screen, whether the menu was open, the help context.
   bool idle = false;
   ScreenBuffer screenAtRest;
@@ -103,6 +105,7 @@ class MenuProgram : public Program {
   std::uint16_t contextAtRest = 0;
 
   void GetEvent(Event& event) override {
+    screens.push_back(headless_.presented());
     Program::GetEvent(event);
     if (event.kind == EventKind::kCommand && event.message.command == kCmHelp) {
       helpContexts.push_back(CurrentHelpContext(*this));
@@ -185,6 +188,54 @@ Point FindAfter(const std::vector<Event>& script, std::string_view text) {
   s.Push(script);
   s.Run();
   return Find(s.program.screenAtRest, text);
+}
+
+// The highlight's moves over a drop-down: separators are passed over, the ends go round.
+TEST(MenuData, HighlightMovesPassSeparators) {
+  const MenuItem line;
+  const MenuItem a = Item("~A~lpha", "", kKeyNone, 100, 0);
+  const MenuItem b = Item("b~r~avo", "F5", kKeyF5, 101, 0);
+  const struct {
+    const char* name;
+    Menu menu;
+    int initial;
+    int nextFromInitial;
+    int previousFromInitial;
+  } cases[] = {
+      {"default first", {{a, line, b}, 0}, 0, 2, 2},
+      {"default a separator", {{line, a, b}, 0}, 1, 2, 2},
+      {"default the last", {{a, line, b}, 2}, 2, 0, 0},
+      {"no default", {{line, b, a}, -1}, 1, 2, 2},
+      {"one item", {{a}, 0}, 0, 0, 0},
+      {"only separators", {{line, line}, 0}, -1, -1, -1},
+      {"empty", {{}, -1}, -1, -1, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int initial = InitialItem(c.menu);
+    EXPECT_EQ(c.initial, initial);
+    if (initial < 0) continue;
+    EXPECT_EQ(c.nextFromInitial, NextItem(c.menu, initial, 1));
+    EXPECT_EQ(c.previousFromInitial, NextItem(c.menu, initial, -1));
+  }
+  const Menu menu{{a, line, b}, 0};
+  EXPECT_EQ(2, FindHotLetter(menu, 'r'));
+  EXPECT_EQ(0, FindHotLetter(menu, 'A'));
+  EXPECT_EQ(-1, FindHotLetter(menu, 'b'));  // "bravo" has R marked, not B
+  Menu bar;
+  bar.items.push_back(Entry("~X~", 0, {a, line, b}));
+  EXPECT_EQ(101, FindHotKey(bar, kKeyF5)->command);
+  EXPECT_EQ(nullptr, FindHotKey(bar, kKeyNone));  // items without a hot key
+}
+
+// A drop-down is as wide as its widest line needs, and moves left to stay on the screen.
+TEST(MenuData, DropDownBoundsStayOnTheScreen) {
+  const Menu menu = NubisMenu().items[0].subMenu;
+  const Rect screen{0, 0, 80, 25};
+  const int width = 15 + 3 + 2 + 4;  // text, gap, key text; blanks and frame
+  EXPECT_EQ((Rect{1, 1, 1 + width, 6}), MenuBox::BoundsFor(menu, {1, 1}, screen));
+  EXPECT_EQ((Rect{80 - width, 1, 80, 6}), MenuBox::BoundsFor(menu, {70, 1}, screen));
+  EXPECT_EQ((Rect{0, 1, width, 6}), MenuBox::BoundsFor(menu, {5, 1}, Rect{0, 0, 20, 25}));
 }
 
 // Key scripts on the main screen: the commands the program gets, whether the menu is
@@ -350,15 +401,19 @@ TEST(MenuDisabled, ADisabledEntryIsGreyedAndOpensNothing) {
     SCOPED_TRACE(keys.size());
     MenuScreen s;
     s.program.bar()->menu().items[1].disabled = true;
+    s.program.Redraw();
+    const Point area = Find(s.backend.presented(), "Area");
+    EXPECT_EQ(3, s.backend.presented().At(area.x, 0).attr);  // greyed, hot letter and all
+    EXPECT_EQ(3, s.backend.presented().At(area.x + 1, 0).attr);
     s.Keys(keys);
     s.Run();
     const ScreenBuffer& b = s.program.screenAtRest;
     EXPECT_EQ(-1, Find(b, "Weather-Area").x);
     EXPECT_TRUE(s.program.commands.empty());
-    const Point area = Find(b, "Area");
-    const int expected = s.program.openAtRest ? 6 : 3;  // lit and greyed, or greyed
-    EXPECT_EQ(expected, b.At(area.x, 0).attr);
-    EXPECT_EQ(expected, b.At(area.x + 1, 0).attr);
+    EXPECT_TRUE(s.program.openAtRest);
+    EXPECT_EQ(5, s.program.contextAtRest);
+    EXPECT_EQ(6, b.At(area.x, 0).attr);  // lit and greyed
+    EXPECT_EQ(6, b.At(area.x + 1, 0).attr);
   }
 }
 
@@ -440,6 +495,11 @@ TEST(MenuMouse, ClicksAndDragsWorkTheMenu) {
        2},
       {"click beside closes", {Down(files), Up(files), Down(desktop), Up(desktop)}, {}, false, 0},
       {"click on the title", {Down(title), Up(title)}, {}, true, 9},
+      {"a click on the open entry keeps the lit item",
+       {Event::Key(kKeyAltF), Event::Key(kKeyDown), Down(files), Up(files)},
+       {},
+       true,
+       4},
       {"then the keys work",
        {Down(files), Up(files), Event::Key(kKeyDown), Event::Key(kKeyEnter)},
        {kCmQuit},
@@ -505,6 +565,68 @@ TEST(StatusKeys, KeysAndClicksBecomeCommandsWhenEnabled) {
     EXPECT_EQ(c.commands, s.program.commands);
     EXPECT_FALSE(s.program.openAtRest);  // a status key's command puts the menu away
   }
+}
+
+// While the button is held on the status line, the key under the mouse is lit (greyed
+// keys too, in the selected disabled colour); letting go puts the light out.
+TEST(StatusKeys, TheKeyUnderTheHeldButtonIsLit) {
+  MenuScreen s;
+  const ScreenBuffer& start = s.backend.presented();
+  const std::vector<std::string> names = {"ALT-X", "F1 Help", "F3 Select", "F4 Insert", "F9 Run"};
+  std::vector<Point> at;
+  for (const std::string& name : names) at.push_back(Find(start, name));
+  s.Push({Down(at[3]), Move(at[4]), Move({60, 12}), Move(at[4]), Up(at[4])});
+  s.Run();
+  // Which key shows lit on each screen, and in what colour; "" when none does.
+  std::vector<std::string> seen;
+  for (const ScreenBuffer& screen : s.program.screens) {
+    std::string lit;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      const std::uint8_t attr = screen.At(at[i].x - 1, 24).attr;  // the key's first blank
+      if (attr == 5 || attr == 6) lit = names[i] + (attr == 6 ? " greyed" : "");
+    }
+    if (seen.empty() || seen.back() != lit) seen.push_back(lit);
+  }
+  EXPECT_EQ((std::vector<std::string>{"", "F4 Insert greyed", "F9 Run", "", "F9 Run", ""}), seen);
+  EXPECT_EQ((std::vector<std::uint16_t>{kCmRun}), s.program.commands);
+}
+
+// A view that notes the broadcasts it hears.
+class Listener : public View {
+ public:
+  explicit Listener(std::vector<std::uint16_t>& log) : View({0, 0, 1, 1}), log_(log) {}
+  void HandleEvent(Event& event) override {
+    if (event.kind == EventKind::kBroadcast && event.message.command >= 100) {
+      log_.push_back(event.message.command);
+    }
+  }
+
+ private:
+  std::vector<std::uint16_t>& log_;
+};
+
+// A new screen size, like a command, is the program's to handle: the menu goes away
+// first, so that no drop-down stays where the old layout put it.
+TEST(MenuKeys, ANewScreenSizePutsTheMenuAway) {
+  MenuScreen s;
+  s.Push({Event::Key(kKeyAltF), Event::Resize({100, 30})});
+  s.Run();
+  EXPECT_FALSE(s.program.openAtRest);
+  EXPECT_EQ((Rect{0, 0, 100, 1}), s.program.bar()->bounds());
+  EXPECT_EQ(-1, Find(s.program.screenAtRest, "Select Obs File").x);
+}
+
+// The menu's loop passes broadcasts on to the views while it runs: a button whose
+// command is enabled meanwhile shows so at once.
+TEST(MenuKeys, BroadcastsReachTheViewsWhileTheMenuRuns) {
+  MenuScreen s;
+  std::vector<std::uint16_t> log;
+  s.program.desktop()->Add(std::make_unique<Listener>(log));
+  s.Push({Event::Key(kKeyAltF), Event::Broadcast(200), Event::Key(kKeyDown)});
+  s.Run();
+  EXPECT_EQ((std::vector<std::uint16_t>{200}), log);
+  EXPECT_TRUE(s.program.openAtRest);  // a broadcast does not put the menu away
+  EXPECT_EQ(4, s.program.contextAtRest);
 }
 
 // A dialog that notes the commands that reach it.

@@ -209,6 +209,7 @@ TEST(FramedButtonTest, OneClickGivesOneCommandWhereverItIsLetGo) {
     s.backend.PushEvent(Event::Mouse(EventKind::kMouseUp, up, 0));
     s.backend.PushKey(kKeyEsc);
     EXPECT_EQ(kCmCancel, s.program.ExecView(d));
+    const std::unique_ptr<CountingDialog> handedBack(d);  // the run gives it back
     EXPECT_EQ(1, d->presses);
     EXPECT_FALSE(button->down());
     EXPECT_FALSE(s.program.quitting());

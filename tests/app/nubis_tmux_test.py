@@ -1,0 +1,122 @@
+#!/usr/bin/env python3
+"""End-to-end checks of the full-screen nubis in a private tmux server.
+
+Usage: nubis_tmux_test.py NUBIS DEMO_DIR
+
+The program runs in a scratch copy of the demo folder, under a shell that reports its
+exit status and then waits, so that the terminal it left behind can be inspected. Keys
+go in with send-keys; the screen is read with capture-pane, polling with a timeout
+rather than sleeping. The server is killed at the end, whatever happened.
+"""
+
+import os
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+NUBIS = os.path.abspath(sys.argv[1])
+DEMO = os.path.abspath(sys.argv[2])
+SERVER = f"nubis-e2e-{os.getpid()}"
+TIMEOUT = 20.0  # generous: sanitizer builds on a busy machine are slow
+
+ENV = {k: v for k, v in os.environ.items() if k not in ("TMUX", "TMUX_PANE")}
+ENV["LANG"] = "C.UTF-8"
+
+failures = []
+checks = 0
+
+
+def check(condition, what, screen=None):
+    global checks
+    checks += 1
+    if not condition:
+        failures.append(what)
+        print("FAIL:", what)
+        if screen is not None:
+            print("---- screen ----\n" + screen + "\n----------------")
+
+
+def tmux(*args):
+    p = subprocess.run(["tmux", "-u", "-L", SERVER, "-f", "/dev/null", *args],
+                       capture_output=True, text=True, env=ENV)
+    if p.returncode != 0:
+        raise RuntimeError(f"tmux {' '.join(args)}: {p.stderr.strip()}")
+    return p.stdout
+
+
+def screen():
+    return tmux("capture-pane", "-p", "-t", "main")
+
+
+def wait_for(text, timeout=TIMEOUT):
+    deadline = time.monotonic() + timeout
+    shown = ""
+    while time.monotonic() < deadline:
+        shown = screen()
+        if text in shown:
+            return True, shown
+        time.sleep(0.05)
+    return False, shown
+
+
+def keys(*k):
+    tmux("send-keys", "-t", "main", *k)
+
+
+def main():
+    work = tempfile.mkdtemp(prefix="nubis-e2e-")
+    shutil.copytree(DEMO, work, dirs_exist_ok=True)
+    command = (f"cd {shlex.quote(work)} && LANG=C.UTF-8 LC_ALL=C.UTF-8 {shlex.quote(NUBIS)}; "
+               "echo \"exit status $?\"; exec sleep 600")
+    try:
+        tmux("new-session", "-d", "-s", "main", "-x", "80", "-y", "25", "sh", "-c", command)
+        tmux("set-option", "-s", "escape-time", "10")
+
+        ok, shown = wait_for("F9 Run")
+        check(ok, "the status line shows its keys", shown)
+        lines = shown.splitlines()
+        check(lines and "Files" in lines[0] and "Area Settings" in lines[0] and
+              "Options" in lines[0] and "NUBIS 0.6" in lines[0], "the menu bar on the top row",
+              shown)
+        check(len(lines) >= 25 and "ALT-X Exit" in lines[24], "the status line on the bottom row",
+              shown)
+        check(tmux("display-message", "-p", "-t", "main", "#{alternate_on}").strip() == "1",
+              "the program runs on the alternate screen")
+
+        keys("M-f")
+        ok, shown = wait_for("Select Obs File")
+        check(ok and "Alt-X" in shown, "Alt-F opens the Files menu", shown)
+        keys("Escape")
+        time.sleep(0.3)
+        keys("Escape")
+        ok, shown = wait_for("F9 Run")
+        time.sleep(0.3)
+        check("Select Obs File" not in screen(), "Esc closes the menu", screen())
+
+        keys("F1")
+        ok, shown = wait_for("Hilfe")
+        check(ok, "F1 opens the help window", shown)
+        keys("Escape")
+        time.sleep(0.3)
+
+        keys("M-x")
+        ok, shown = wait_for("exit status")
+        check(ok and "exit status 0" in shown, "Alt-X ends the program with status 0", shown)
+        check(tmux("display-message", "-p", "-t", "main", "#{alternate_on}").strip() == "0",
+              "the terminal is off the alternate screen afterwards")
+        check(tmux("display-message", "-p", "-t", "main", "#{cursor_flag}").strip() == "1",
+              "the cursor is visible again")
+    finally:
+        try:
+            tmux("kill-server")
+        except RuntimeError:
+            pass
+        shutil.rmtree(work, ignore_errors=True)
+
+
+main()
+print(f"{checks - len(failures)} passed, {len(failures)} failed")
+sys.exit(1 if failures else 0)
