@@ -138,7 +138,8 @@ int BatchRunMain(const std::vector<std::string>& args, std::ostream& out, std::o
 
   RunParameters p;
   p.obsFileName = options.obsFile;
-  p.outputDirectory = (area.options & 1) != 0 ? settings.advCompilerDir : settings.flightShopDir;
+  p.outputDirectory =
+      StandaloneOption(area.options) ? settings.advCompilerDir : settings.flightShopDir;
   p.areaName = area.name;
   p.adventureLatitudeChoice = area.advLatitude;
   p.adventureLongitudeChoice = area.advLongitude;

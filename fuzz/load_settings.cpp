@@ -5,9 +5,8 @@
 //
 // The loader offers to create a missing directory; the sink answers no, so a directory
 // made for the question is removed again at once. That is harmless only inside the
-// scratch directory, so an input whose directories could lead out of it is parsed, used
-// and saved like any other, but the loader that checks directories only gets it once
-// they stay inside.
+// scratch directory: an input whose directories could lead out of it is parsed, used
+// and saved like any other, and only the loader's directory checks are left out.
 
 #include <cstddef>
 #include <cstdint>

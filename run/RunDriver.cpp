@@ -50,6 +50,10 @@ Str Statistics(const Run& run, bool final) {
 Str ProgressText(const Run& run) { return Statistics(run, false); }
 Str FinalText(const Run& run) { return Statistics(run, true); }
 
+bool StandaloneOption(std::uint8_t runOptions) {
+  return runOptions >= 1 && runOptions <= 7 && (runOptions & 1) != 0;
+}
+
 void StartRun(Run& run) {
   const RunParameters& p = run.parameters;
   RunState& s = run.state;
@@ -58,7 +62,7 @@ void StartRun(Run& run) {
   run.counters.linesRead = 0;
   // Options 1..7: bit 0 standalone, bit 1 sound check; bit 2 changes nothing.
   if (p.runOptions >= 1 && p.runOptions <= 7) {
-    s.standaloneRun = (p.runOptions & 1) != 0;
+    s.standaloneRun = StandaloneOption(p.runOptions);
     s.soundCheck = (p.runOptions & 2) != 0;
   }
   SignedPosition(p.fromLatitudeText, 'N', 'S', s.areaFromLatitude);

@@ -18,6 +18,10 @@ void RunWeather(Run& run, const RunParameters& parameters);
 // The run state from the parameters: options, hemisphere signs, area texts, counters.
 void StartRun(Run& run);
 
+// Whether an area's option byte asks for a standalone run: 1, 3, 5 and 7 do (bit 2 has
+// no effect, and other values set nothing). The output directory follows from it.
+bool StandaloneOption(std::uint8_t runOptions);
+
 // Clears the per-report flags of the decoded report.
 void ResetReportFlags(Run& run);
 

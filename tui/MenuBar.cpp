@@ -191,6 +191,8 @@ void MenuBar::RunLoop() {
         break;
     }
   }
+  // The program may have been told to end inside the fetch (in the help window, say).
+  if (open_) Close();
 }
 
 void MenuBar::MenuKey(const Event& event) {

@@ -19,6 +19,7 @@
 namespace nubis::tui {
 
 class MenuBox;
+class Program;
 
 class MenuBar : public View {
  public:
@@ -65,8 +66,6 @@ class MenuBar : public View {
   bool tracking_ = false;  // the left button went down on the menu and is still held
   MenuBox* box_ = nullptr;
 };
-
-class Program;
 
 // The help context the program is in: the highlighted menu item's (or entry's) while
 // the menu bar runs, otherwise the deepest non-zero context along the chain of current

@@ -91,13 +91,15 @@ TEST_F(RunTest, StartRunTakesOptionsSignsAndAreaTexts) {
     bool standalone, sound;
   } optionCases[] = {{0, false, false}, {1, true, false}, {2, false, true}, {3, true, true},
                      {4, false, false}, {5, true, false}, {6, false, true}, {7, true, true},
-                     {8, false, false}, {255, false, false}};
+                     {8, false, false}, {9, false, false}, {255, false, false}};
   for (const auto& c : optionCases) {
     SCOPED_TRACE(c.options);
     f.run.parameters.runOptions = static_cast<std::uint8_t>(c.options);
     StartRun(f.run);
     EXPECT_EQ(c.standalone, f.run.state.standaloneRun);
     EXPECT_EQ(c.sound, f.run.state.soundCheck);
+    // The output directory is chosen by the same rule.
+    EXPECT_EQ(c.standalone, StandaloneOption(static_cast<std::uint8_t>(c.options)));
   }
 
   f.run.parameters = p;

@@ -107,7 +107,11 @@ TEST_F(SettingsTest, BlankLinesOnlyAddBlanksBetweenTheDirectoryWords) {
 }
 
 TEST_F(SettingsTest, WithoutAreaLinesTheWorldIsOffered) {
-  Load("C:\\\r\n");
+  dir.MakeDir("OBS");
+  dir.MakeDir("ADV");
+  dir.MakeDir("SHOP");
+  Load("OBS\r\nADV\r\nSHOP\r\n");
+  EXPECT_EQ(0, Errors());
   ASSERT_EQ(1, settings.areaCount);
   const WeatherArea& w = settings.areas[1];
   EXPECT_EQ("WORLD", w.name.view());

@@ -96,6 +96,7 @@ class MenuProgram : public Program {
 
   std::vector<std::uint16_t> commands;
   std::vector<std::uint16_t> helpContexts;
+  bool helpOpensAWindow = false;
   // The screen the user saw at each fetch of an event.
   std::vector<ScreenBuffer> screens;
   // When the script ran out: the screen, whether the menu was open, the help context.
@@ -110,6 +111,11 @@ class MenuProgram : public Program {
     if (event.kind == EventKind::kCommand && event.message.command == kCmHelp) {
       helpContexts.push_back(CurrentHelpContext(*this));
       event.Clear();
+      if (helpOpensAWindow) {
+        // As the help window does: a modal run inside the fetch.
+        Dialog help({10, 5, 50, 15}, "Help");
+        ExecView(&help);
+      }
     }
   }
   void HandleEvent(Event& event) override {
@@ -326,6 +332,37 @@ TEST(MenuKeys, HelpAsksForTheContextOfWhatIsLit) {
     s.Run();
     EXPECT_EQ(c.contexts, s.program.helpContexts);
     EXPECT_TRUE(s.program.commands.empty());
+  }
+}
+
+// Help over an open menu runs its window inside the fetch; the menu waits beneath it,
+// and when the program is told to end there, the menu goes too.
+TEST(MenuKeys, HelpWindowOverAnOpenMenu) {
+  const struct {
+    const char* name;
+    std::vector<std::uint16_t> keys;
+    std::vector<std::uint16_t> commands;
+    bool open;  // when the script ran out, maybe in the help window over the menu
+    std::uint16_t context;
+  } cases[] = {
+      {"Esc closes help, the menu goes on", {kKeyAltF, kKeyDown, kKeyF1, kKeyEsc}, {}, true, 4},
+      {"then Enter chooses", {kKeyAltF, kKeyF1, kKeyEsc, kKeyEnter}, {kCmSelectObsItem}, false, 0},
+      {"the end comes in the help window", {kKeyAltF, kKeyF1}, {}, true, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MenuScreen s;
+    s.program.helpOpensAWindow = true;
+    s.Keys(c.keys);
+    s.Run();
+    EXPECT_EQ(c.commands, s.program.commands);
+    EXPECT_EQ(c.open, s.program.openAtRest);
+    EXPECT_EQ(c.context, s.program.contextAtRest);
+    // Whatever happened, the menu is put away at the end.
+    EXPECT_FALSE(s.program.bar()->IsOpen());
+    for (const auto& child : s.program.children()) {
+      EXPECT_EQ(nullptr, dynamic_cast<MenuBox*>(child.get()));
+    }
   }
 }
 

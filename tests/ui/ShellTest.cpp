@@ -97,13 +97,35 @@ TEST_F(ShellScreen, StartsWithF4GreyedAndEndsWithAltX) {
   }
 }
 
+// Keeps every screen the program showed.
+class FilmingBackend : public HeadlessBackend {
+ public:
+  void Present(const ScreenBuffer& buffer) override {
+    HeadlessBackend::Present(buffer);
+    frames.push_back(buffer);
+  }
+  std::vector<ScreenBuffer> frames;
+};
+
 TEST_F(ShellScreen, HelpWithoutAHelpFileSaysSoAndTheProgramGoesOn) {
-  HeadlessBackend backend;
+  FilmingBackend backend;
   backend.PushKey(kKeyF1);
   backend.PushKey(kKeyEnter);  // closes the box
   backend.PushKey(kKeyAltX);
   EXPECT_EQ(0, Run(backend));
   EXPECT_EQ(0u, backend.pendingEvents());
+  // The test program has no help file beside it: the box says so, in German, with the
+  // "ö" of code page 437.
+  const ScreenBuffer* box = nullptr;
+  for (const ScreenBuffer& f : backend.frames) {
+    if (Snapshot(f).find("Hilfedatei konnte nicht ge\xC3\xB6" "ffnet werden!") != std::string::npos) {
+      box = &f;
+      break;
+    }
+  }
+  ASSERT_NE(nullptr, box);
+  const SnapshotCheck check = CheckSnapshotFile(Snapshot(*box), kSnapshots / "help-missing.snap");
+  EXPECT_TRUE(check.matches) << check.message;
 }
 
 TEST_F(ShellScreen, RightClicksDoNothing) {
