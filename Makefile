@@ -19,12 +19,15 @@ build: configure
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j$$(nproc)
 
-# The demo runs in a copy of demo/ so that the outputs stay out of the source tree;
-# earlier outputs in the copy are kept, so repeated runs show the renumbering.
+# The demo runs in a copy of demo/ so that the outputs stay out of the source tree. A
+# second run reuses the copy: areas stored and outputs written there are kept, so the
+# renumbering of older outputs shows. In a terminal the full-screen program starts;
+# without one (a script, a pipe) the batch front end runs the ZURICH area.
 run: build
 	@mkdir -p $(DEMO_DIR)
-	@cp -r demo/. $(DEMO_DIR)/
-	@cd $(DEMO_DIR) && ../app/nubis-run --area ZURICH OBS/EUROPE.OBS
+	@cp -rn demo/. $(DEMO_DIR)/
+	@cd $(DEMO_DIR) && if [ -t 0 ] && [ -t 1 ]; then ../app/nubis; \
+	  else ../app/nubis-run --area ZURICH OBS/EUROPE.OBS; fi
 
 # The programs into PREFIX/bin, the station lists and the demo into PREFIX/share/nubis.
 PREFIX ?= /usr/local

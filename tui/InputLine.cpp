@@ -42,7 +42,10 @@ void InputLine::MakeCursorVisible() {
   // The text shows in the columns between the two mark columns.
   const int room = std::max(1, size().width - 2);
   if (curPos_ < firstPos_) firstPos_ = curPos_;
-  if (curPos_ - firstPos_ >= room) firstPos_ = curPos_ - room + 1;
+  // After the last character the cursor may stand in the right mark column, which shows
+  // no mark then: a text as long as the room is shown whole, not scrolled by one.
+  const int lastColumn = curPos_ == static_cast<int>(text_.size()) ? room : room - 1;
+  if (curPos_ - firstPos_ > lastColumn) firstPos_ = curPos_ - lastColumn;
   if (firstPos_ < 0) firstPos_ = 0;
   SetCursor(curPos_ - firstPos_ + 1, 0);
 }

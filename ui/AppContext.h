@@ -5,7 +5,9 @@
 // procedures work on it.
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "decode/StationDirectory.h"
 #include "dos/Clock.h"
@@ -38,6 +40,11 @@ struct AppContext {
   // What the run writes to the standard output is kept here and written out once the
   // screen is given back.
   std::string standardOutput;
+  // Picks a file as the program's file dialog does (SelectFile): the chosen file's full
+  // path, or empty when cancelled. Left empty, the file dialog runs; tests put their
+  // own picker here.
+  std::function<std::string(std::string_view mask, std::string_view title, bool withNameField)>
+      selectFile;
 };
 
 // The command procedures behind the menus and keys.

@@ -4,10 +4,13 @@
 
 #include "dos/FileSystem.h"
 #include "dos/IoError.h"
+#include "dos/TextFile.h"
 #include "run/RunDriver.h"
 #include "text/TextUtil.h"
 #include "tui/Dialog.h"
 #include "ui/AppContext.h"
+#include "ui/AreaDialog.h"
+#include "ui/FileDialogs.h"
 #include "ui/FramedButton.h"
 #include "ui/LabelledInputLine.h"
 #include "ui/Shell.h"
@@ -62,6 +65,25 @@ bool CheckEnvironmentDirectory(std::string_view path, MessageSink& sink) {
   return CheckDirectory(path, sink);
 }
 
+// The file dialog, or the picker the tests put in its place.
+std::string PickFile(AppContext& app, std::string_view mask, std::string_view title,
+                     bool withNameField) {
+  if (app.selectFile) return app.selectFile(mask, title, withNameField);
+  return SelectFile(app.shell, mask, title, withNameField);
+}
+
+// An empty directory setting stands for the directory the program works in.
+bool EnterDirectory(std::string_view directory) {
+  return directory.empty() || dos::ChangeDirectory(directory) == dos::kOk;
+}
+
+// Back to the directory a command started in; the settings file and the listing are
+// written in the current directory, so a failure must not go unnoticed.
+void ReturnTo(AppContext& app, const std::string& directory) {
+  if (dos::ChangeDirectory(directory) == dos::kOk) return;
+  app.shell.boxes().ShowError("The directory cannot be entered again:\r" + Str(directory), "Error");
+}
+
 }  // namespace
 
 void EnvironmentCommand(AppContext& app) {
@@ -103,8 +125,8 @@ void RunCommand(AppContext& app) {
   const WeatherArea& area = app.settings.areas[app.areas.areaIndex];
   RunParameters p;
   p.obsFileName = app.obsFileName;
-  p.outputDirectory = (area.options & 1) != 0 ? app.settings.advCompilerDir
-                                              : app.settings.flightShopDir;
+  p.outputDirectory = StandaloneOption(area.options) ? app.settings.advCompilerDir
+                                                    : app.settings.flightShopDir;
   p.areaName = area.name;
   p.adventureLatitudeChoice = area.advLatitude;
   p.adventureLongitudeChoice = area.advLongitude;
@@ -127,15 +149,57 @@ void RunCommand(AppContext& app) {
   dos::ChangeDirectory(app.startDirectory);
 }
 
-// The file dialogs and the area dialog come with the dialogs that pick files and areas.
 void SelectObsFile(AppContext& app) {
-  app.shell.boxes().ShowError("Selecting observation files\ris not ready yet.", "NUBIS06");
+  MessageBoxes& boxes = app.shell.boxes();
+  DisableEntryCommand(app.shell, kInsertModuleEntry);
+  const std::string savedDirectory = dos::GetCurrentDirectory();
+  // Where the observation files are is only where the dialog starts: a failure leaves
+  // the user to find them.
+  dos::ChangeDirectory(app.settings.obsInputDir);
+  const Str mask = app.settings.obsInputDir + "\\*.OB?";
+  if (app.summaryShown) boxes.CloseInfo();
+  app.obsFileName = PickFile(app, mask, "Select OBS-File for your flight today", false);
+  // A name no file can have, so that the test below fails for a cancelled dialog too.
+  if (app.obsFileName.empty()) app.obsFileName = "ObsFile := NIL";
+
+  dos::TextFile file;
+  app.obsFileOpened = file.OpenRead(app.obsFileName) == dos::kOk;
+  if (!app.obsFileOpened) {
+    boxes.ShowError("Correct Error and Restart", "Error Opening OBS");
+  } else {
+    EnableEntryCommand(app.shell, kInsertModuleEntry);
+    AreaSelection& sel = app.areas;
+    if (sel.areaIndex == 0) {
+      std::int16_t n =
+          boxes.SelectFromList("Flight Area Settings", "Choose Area layout", "Area Name",
+                               [&app](int item) { return AreaName(app.settings, item).str(); });
+      if (n == 0) n = 1;
+      sel.areaIndex = n;
+      LoadCurrentArea(app.settings, n, sel.currentArea);
+    }
+    file.Close();
+    boxes.CloseInfo();
+    const CurrentArea& a = sel.currentArea;
+    boxes.ShowInfo(DataSelectedText(SummaryLayout::kSelectObs, a, app.obsFileName),
+                   "Data Selected");
+    if (!a.fromIcao.empty() || !a.toIcao.empty()) app.summaryShown = true;
+  }
+  ReturnTo(app, savedDirectory);
 }
+
 void InsertModule(AppContext& app) {
-  app.shell.boxes().ShowError("Selecting a custom module\ris not ready yet.", "NUBIS06");
+  const std::string savedDirectory = dos::GetCurrentDirectory();
+  if (!EnterDirectory(app.settings.advCompilerDir)) {
+    app.shell.boxes().ShowError(
+        "The ADV compiler directory\rcannot be entered:\r" + app.settings.advCompilerDir, "Error");
+    return;
+  }
+  app.customModuleName = PickFile(app, "*.TXT", "Select Custom Module", true);
+  ReturnTo(app, savedDirectory);
 }
+
 void WeatherAreaCommand(AppContext& app) {
-  app.shell.boxes().ShowError("The Weather-Area dialog\ris not ready yet.", "NUBIS06");
+  AreaDialog(app);
 }
 
 }  // namespace nubis

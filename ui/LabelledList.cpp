@@ -17,6 +17,9 @@ LabelledList::LabelledList(const Rect& bounds, std::string_view labelText,
                            std::uint16_t refreshCommand)
     : Group(bounds), refreshCommand_(refreshCommand), actionCommand_(actionCommand) {
   options |= kOptSelectable | kOptFirstClick;
+  // As with the labelled input line: the group sees the dialog's keys before and after
+  // the focused control, so that the label's hot letter works from anywhere.
+  options |= kOptPreProcess | kOptPostProcess;
   const int w = bounds.Width();
   const int h = bounds.Height();
   scrollBar_ = Add(std::make_unique<ScrollBar>(Rect{w - 1, 1, w, h}));
@@ -27,6 +30,15 @@ LabelledList::LabelledList(const Rect& bounds, std::string_view labelText,
 }
 
 void LabelledList::HandleEvent(Event& event) {
+  if (owner() != nullptr && owner()->phase() != Phase::kFocused &&
+      event.kind == EventKind::kKeyDown) {
+    // In the other rounds only the label listens: Enter and the arrows are the list's
+    // only while it has the focus.
+    SetPhase(owner()->phase());
+    label_->HandleEvent(event);
+    SetPhase(Phase::kFocused);
+    return;
+  }
   const bool enter = event.kind == EventKind::kKeyDown && event.key.code == kKeyEnter;
   // The first click of a double click has focused the item already.
   const bool doubleClick = event.kind == EventKind::kMouseDown && event.mouse.doubleClick;

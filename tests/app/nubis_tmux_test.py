@@ -102,6 +102,20 @@ def main():
         keys("Escape")
         time.sleep(0.3)
 
+        # Environment with a directory gone missing meanwhile: asked, answered yes.
+        shutil.rmtree(os.path.join(work, "ADV"))
+        keys("M-n")
+        ok, shown = wait_for("Environment Settings")
+        check(ok, "Alt-N opens the Environment dialog", shown)
+        keys("Enter")
+        ok, shown = wait_for("Create ?")
+        check(ok and "Directory not found!" in shown, "a missing directory is offered", shown)
+        keys("y")
+        ok, shown = wait_for("F9 Run")
+        time.sleep(0.3)
+        check(os.path.isdir(os.path.join(work, "ADV")), "answered yes, the directory is made")
+        check("Environment Settings" not in screen(), "the dialog is done", screen())
+
         keys("M-x")
         ok, shown = wait_for("exit status")
         check(ok and "exit status 0" in shown, "Alt-X ends the program with status 0", shown)
@@ -109,6 +123,44 @@ def main():
               "the terminal is off the alternate screen afterwards")
         check(tmux("display-message", "-p", "-t", "main", "#{cursor_flag}").strip() == "1",
               "the cursor is visible again")
+        # A whole flight's weather from the keyboard: F3 picks the first observation
+        # file, the area chooser takes the first area, F9 runs, Enter closes the
+        # statistics, Alt-X ends.
+        tmux("kill-session", "-t", "main")
+        tmux("new-session", "-d", "-s", "main", "-x", "80", "-y", "25", "sh", "-c", command)
+        ok, shown = wait_for("F9 Run")
+        check(ok, "the program starts again", shown)
+        keys("F3")
+        ok, shown = wait_for("Select OBS-File")
+        check(ok and "ANDES.OBS" in shown, "F3 shows the observation files", shown)
+        keys("Enter")
+        ok, shown = wait_for("Choose Area layout")
+        check(ok and "ATLANTIC" in shown, "the first file asks for an area", shown)
+        keys("Enter")
+        ok, shown = wait_for("Data Selected")
+        check(ok and "ANDES.OBS" in shown, "the summary names the file and the area", shown)
+        keys("F9")
+        ok, shown = wait_for("finished", timeout=60)
+        check(ok and "Stations written" in shown, "the run ends with its statistics", shown)
+        keys("Enter")
+        time.sleep(0.3)
+        keys("M-x")
+        ok, shown = wait_for("exit status")
+        check(ok and "exit status 0" in shown, "Alt-X after the run ends with status 0", shown)
+        adventure = os.path.join(work, "FLTSHOP", "NUBIS00.TXT")
+        listing = os.path.join(work, "NUBIS.RPT")
+        check(os.path.exists(adventure), "the run wrote FLTSHOP/NUBIS00.TXT")
+        check(os.path.exists(listing), "the run wrote NUBIS.RPT in the start directory")
+        if os.path.exists(adventure):
+            with open(adventure, "rb") as f:
+                data = f.read()
+            check(data.startswith(b"  IF k = 0  THEN") and b"SOUTH_LATITUDE" in data and
+                  data.endswith(b"ATC_BACK:   ; und tschuess\r\n"),
+                  "the adventure is the southern Flight Shop module of the area")
+            check(data.count(b"Air_DISTANCE") >= 5, "stations were written into it")
+        if os.path.exists(listing):
+            with open(listing, "rb") as f:
+                check(f.read().startswith(b"NUBIS06/ANDES / "), "the listing names the area")
     finally:
         try:
             tmux("kill-server")
