@@ -66,6 +66,40 @@ def keys(*k):
     tmux("send-keys", "-t", "main", *k)
 
 
+def x10_mouse(code, x, y):
+    """A mouse report in the X10 encoding that terminfo's kmous announces: ESC [ M b x y."""
+    return bytes([0x1B, ord("["), ord("M"), 32 + code, 33 + x, 33 + y])
+
+
+PRESS, RELEASE = 0, 3
+
+
+def click(x, y, double=False):
+    data = x10_mouse(PRESS, x, y) + x10_mouse(RELEASE, x, y)
+    if double:
+        data += data
+    tmux("send-keys", "-t", "main", "-H", *[f"{b:02x}" for b in data])
+
+
+def find(text, shown):
+    """The screen cell where `text` begins (column, row), or None."""
+    for row, line in enumerate(shown.splitlines()):
+        col = line.find(text)
+        if col >= 0:
+            return col, row
+    return None
+
+
+def click_on(text, double=False, offset=1):
+    ok, shown = wait_for(text)
+    at = find(text, shown)
+    if at is None:
+        check(False, f"{text!r} on the screen to click", shown)
+        return False
+    click(at[0] + offset, at[1], double)
+    return True
+
+
 def main():
     work = tempfile.mkdtemp(prefix="nubis-e2e-")
     shutil.copytree(DEMO, work, dirs_exist_ok=True)
@@ -161,6 +195,33 @@ def main():
         if os.path.exists(listing):
             with open(listing, "rb") as f:
                 check(f.read().startswith(b"NUBIS06/ANDES / "), "the listing names the area")
+        # The same with the mouse alone, on a fresh copy: the status keys, a double click
+        # on the file and on the area, the OK button, and the Exit key.
+        shutil.rmtree(work, ignore_errors=True)
+        shutil.copytree(DEMO, work, dirs_exist_ok=True)
+        tmux("kill-session", "-t", "main")
+        tmux("new-session", "-d", "-s", "main", "-x", "80", "-y", "25", "sh", "-c", command)
+        ok, shown = wait_for("F9 Run")
+        click_on("F3 Select Obs")
+        ok, shown = wait_for("Select OBS-File")
+        check(ok, "a click on F3 opens the file dialog", shown)
+        click_on("ANDES.OBS", double=True)
+        ok, shown = wait_for("Choose Area layout")
+        check(ok, "a double click on a file chooses it", shown)
+        click_on("ANDES", double=True, offset=0)
+        ok, shown = wait_for("Data Selected")
+        check(ok, "a double click on an area chooses it", shown)
+        click_on("F9 Run")
+        ok, shown = wait_for("finished", timeout=60)
+        check(ok, "a click on F9 runs", shown)
+        click_on("OK")
+        time.sleep(0.3)
+        check("finished" not in screen(), "a click on OK closes the statistics", screen())
+        click_on("ALT-X Exit")
+        ok, shown = wait_for("exit status")
+        check(ok and "exit status 0" in shown, "a click on Exit ends the program", shown)
+        check(os.path.exists(os.path.join(work, "FLTSHOP", "NUBIS00.TXT")),
+              "the mouse-made run wrote its adventure")
     finally:
         try:
             tmux("kill-server")
