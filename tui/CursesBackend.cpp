@@ -1,5 +1,7 @@
 #include "tui/CursesBackend.h"
 
+#include <termios.h>
+
 #include <curses.h>
 #include <langinfo.h>
 #include <unistd.h>
@@ -108,6 +110,17 @@ bool CursesBackend::Start(std::string* error) {
   leaveok(stdscr, FALSE);
   scrollok(stdscr, FALSE);
   set_escdelay(kCursesEscapeDelayMs);
+  // Ctrl-S and Ctrl-Q are keys, not flow control: with the terminal's flow control on,
+  // one Ctrl-S would freeze the screen until a Ctrl-Q, which looks like a hang. Set
+  // after ncurses' own mode calls, and kept as its program mode so they keep it.
+  {
+    termios modes;
+    if (tcgetattr(STDIN_FILENO, &modes) == 0) {
+      modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+      tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+      def_prog_mode();
+    }
+  }
 
   if (has_colors() && start_color() == OK) {
     depth_ = COLORS >= 16 ? ColorDepth::kSixteen : ColorDepth::kEight;

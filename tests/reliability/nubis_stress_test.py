@@ -1,0 +1,241 @@
+#!/usr/bin/env python3
+"""The full-screen nubis under stress in a private tmux server.
+
+Usage: nubis_stress_test.py NUBIS DEMO_DIR
+
+- the terminal shrinks to 40x10 and grows back while a dialog is open;
+- keys arrive faster than the program draws;
+- every key of a 105-key keyboard is pressed on the main screen and in each dialog;
+- SIGTERM and SIGHUP end it.
+After each part the program must still answer (or have ended cleanly) and leave a
+usable terminal: off the alternate screen, cursor visible, mouse reporting off.
+"""
+
+import os
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+NUBIS = os.path.abspath(sys.argv[1])
+DEMO = os.path.abspath(sys.argv[2])
+SERVER = f"nubis-stress-{os.getpid()}"
+TIMEOUT = 30.0
+# The program joins ESC with a key that follows within 100 ms into an Alt key: keys
+# that must stay apart are sent further apart than that.
+APART = 0.15
+
+ENV = {k: v for k, v in os.environ.items() if k not in ("TMUX", "TMUX_PANE")}
+ENV["LANG"] = "C.UTF-8"
+
+failures = []
+checks = 0
+
+
+def check(condition, what, screen=None):
+    global checks
+    checks += 1
+    if not condition:
+        failures.append(what)
+        print("FAIL:", what)
+        if screen is not None:
+            print("---- screen ----\n" + screen + "\n----------------")
+
+
+def tmux(*args):
+    p = subprocess.run(["tmux", "-u", "-L", SERVER, "-f", "/dev/null", *args],
+                       capture_output=True, text=True, env=ENV)
+    if p.returncode != 0:
+        raise RuntimeError(f"tmux {' '.join(args)}: {p.stderr.strip()}")
+    return p.stdout
+
+
+def screen():
+    return tmux("capture-pane", "-p", "-t", "main")
+
+
+def wait_for(text, timeout=TIMEOUT):
+    deadline = time.monotonic() + timeout
+    shown = ""
+    while time.monotonic() < deadline:
+        shown = screen()
+        if text in shown:
+            return True, shown
+        time.sleep(0.05)
+    return False, shown
+
+
+def keys(*k):
+    # Single characters go as literal text: tmux reads some of them (";") as its own
+    # syntax otherwise.
+    for key in k:
+        if len(key) == 1:
+            tmux("send-keys", "-t", "main", "-l", key)
+        else:
+            tmux("send-keys", "-t", "main", key)
+
+
+def apart(*k):
+    for key in k:
+        keys(key)
+        time.sleep(APART)
+
+
+def start(work):
+    command = (f"cd {shlex.quote(work)} && LANG=C.UTF-8 LC_ALL=C.UTF-8 exec {shlex.quote(NUBIS)}")
+    tmux("new-session", "-d", "-s", "main", "-x", "80", "-y", "25", "sh", "-c",
+         f"sh -c {shlex.quote(command)}; echo \"exit status $?\"; exec sleep 600")
+    tmux("set-option", "-s", "escape-time", "10")
+    ok, shown = wait_for("F9 Run")
+    check(ok, "the program starts", shown)
+
+
+def stop_session():
+    try:
+        tmux("kill-session", "-t", "main")
+    except RuntimeError:
+        pass
+
+
+def terminal_given_back(what):
+    state = tmux("display-message", "-p", "-t", "main",
+                 "#{alternate_on} #{cursor_flag} #{mouse_any_flag} #{mouse_button_flag}").split()
+    check(state == ["0", "1", "0", "0"], f"{what}: the terminal is given back ({state})")
+
+
+def program_pid():
+    """The nubis process in the pane (the pane's shell runs it as a child)."""
+    shell = tmux("display-message", "-p", "-t", "main", "#{pane_pid}").strip()
+    out = subprocess.run(["ps", "-o", "pid=,comm=", "--ppid", shell], capture_output=True,
+                         text=True).stdout
+    for line in out.splitlines():
+        pid, comm = line.split(None, 1)
+        if comm.strip() in ("nubis", "sh"):
+            inner = subprocess.run(["ps", "-o", "pid=,comm=", "--ppid", pid],
+                                   capture_output=True, text=True).stdout
+            if comm.strip() == "nubis":
+                return int(pid)
+            for l2 in inner.splitlines():
+                p2, c2 = l2.split(None, 1)
+                if c2.strip() == "nubis":
+                    return int(p2)
+    return None
+
+
+# The keys of a 105-key keyboard as tmux names them, without Alt-X (it ends the
+# program, which is tried last) and without the control keys that the terminal turns
+# into signals (C-c, C-z, C-\\), which the last part sends as signals instead.
+LETTERS = [chr(c) for c in range(ord("a"), ord("z") + 1)]
+KEYS = (["F%d" % i for i in range(1, 13)] + LETTERS + [c.upper() for c in LETTERS] +
+        [str(d) for d in range(10)] + list("`-=[];',./\\") + list("~!@#$%^&*()_+{}:\"<>?|") +
+        ["Home", "End", "PageUp", "PageDown", "Insert", "Delete", "Up", "Down", "Left", "Right",
+         "Tab", "BTab", "Enter", "BSpace", "Space"] +
+        ["M-" + c for c in LETTERS if c != "x"] +
+        ["C-" + c for c in LETTERS if c not in ("c", "z")])
+
+
+def on_main_screen(shown):
+    """Nothing modal is open: no dialog frame but the summary's, no drop-down."""
+    lines = shown.splitlines()
+    if "\u250c" in shown:  # a drop-down's corner
+        return False
+    return all("Data Selected" in line for line in lines if "\u2554" in line)
+
+
+def settle():
+    """Closes whatever a key opened, with Esc, and Enter for a box an Esc leaves behind
+    (a cancelled file dialog says so); true once the main screen is back. It always
+    starts with an Esc: a menu bar lit by F10 looks like the main screen in plain text."""
+    apart("Escape")
+    for _ in range(12):
+        if on_main_screen(screen()):
+            return True
+        apart("Escape")
+        if on_main_screen(screen()):
+            return True
+        apart("Enter")
+    return on_main_screen(screen())
+
+
+def main():
+    work = tempfile.mkdtemp(prefix="nubis-stress-")
+    shutil.copytree(DEMO, work, dirs_exist_ok=True)
+    try:
+        # 1. Shrinking and growing with a dialog open.
+        start(work)
+        keys("M-n")
+        ok, shown = wait_for("Environment Settings")
+        check(ok, "the Environment dialog is open", shown)
+        tmux("resize-window", "-t", "main", "-x", "40", "-y", "10")
+        ok, shown = wait_for("needs a screen")
+        check(ok, "at 40x10 only the size notice shows", shown)
+        keys("F3", "Down", "a")  # nothing but a resize or Alt-X counts now
+        tmux("resize-window", "-t", "main", "-x", "80", "-y", "25")
+        ok, shown = wait_for("Environment Settings")
+        check(ok and "F9 Run" in shown, "back at 80x25 the dialog is there again", shown)
+        tmux("resize-window", "-t", "main", "-x", "100", "-y", "40")
+        ok, shown = wait_for("Environment Settings")
+        check(ok, "a bigger screen keeps the dialog", shown)
+        tmux("resize-window", "-t", "main", "-x", "80", "-y", "25")
+        apart("Escape")
+        ok, shown = wait_for("F9 Run")
+
+        # 2. Faster than it draws: a burst of keys in one go, in a dialog and outside.
+        keys("M-n")
+        wait_for("Environment Settings")
+        keys(*(["Right", "Left", "a", "BSpace", "Tab", "BTab"] * 80))
+        apart("Escape")
+        keys(*(["Down", "Up", "Home", "End", "F10", "Left", "Right"] * 60))
+        apart("Escape", "Escape")
+        ok, shown = wait_for("F9 Run")
+        check(ok, "after a burst of keys the main screen answers", shown)
+
+        # 3. Every key on the main screen, each followed by closing what it opened; then
+        # every key at once in each dialog.
+        settled = True
+        for key in KEYS:
+            keys(key)
+            time.sleep(0.05)
+            settled = settle() and settled
+        ok, shown = wait_for("F9 Run")
+        check(settled and on_main_screen(shown), "every key on the main screen", shown)
+        for opener, title in (("M-n", "Environment Settings"), ("F3", "Select OBS-File"),
+                              ("F1", "Hilfe")):
+            keys(opener)
+            ok, shown = wait_for(title)
+            check(ok, f"{title} opens", shown)
+            keys(*[k for k in KEYS if k not in ("Enter", "Space", "F1", "F3", "F9")])
+            time.sleep(0.5)
+            check(settle(), f"every key in {title}, and the dialog closes", screen())
+        keys("M-x")
+        ok, shown = wait_for("exit status")
+        check(ok and "exit status 0" in shown, "Alt-X still ends it with status 0", shown)
+        terminal_given_back("after the keys")
+        stop_session()
+
+        # 4. Signals end it cleanly.
+        for signal_name, number in (("SIGTERM", 15), ("SIGHUP", 1), ("SIGINT", 2)):
+            start(work)
+            keys("M-n")
+            wait_for("Environment Settings")
+            pid = program_pid()
+            check(pid is not None, f"{signal_name}: the program's process is found")
+            if pid is not None:
+                os.kill(pid, number)
+                ok, shown = wait_for("exit status")
+                check(ok, f"{signal_name} ends the program", shown)
+                terminal_given_back(signal_name)
+            stop_session()
+    finally:
+        try:
+            tmux("kill-server")
+        except RuntimeError:
+            pass
+        shutil.rmtree(work, ignore_errors=True)
+
+
+main()
+print(f"{checks - len(failures)} passed, {len(failures)} failed")
+sys.exit(1 if failures else 0)
