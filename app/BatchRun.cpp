@@ -5,6 +5,7 @@
 #include "decode/StationDirectory.h"
 #include "dos/MessageSink.h"
 #include "run/RunDriver.h"
+#include "settings/RunSetup.h"
 #include "settings/Settings.h"
 #include "text/TextUtil.h"
 
@@ -136,21 +137,7 @@ int BatchRunMain(const std::vector<std::string>& args, std::ostream& out, std::o
   if (areaIndex == 0) return kUsageError;
   const WeatherArea& area = settings.areas[areaIndex];
 
-  RunParameters p;
-  p.obsFileName = options.obsFile;
-  p.outputDirectory =
-      StandaloneOption(area.options) ? settings.advCompilerDir : settings.flightShopDir;
-  p.areaName = area.name;
-  p.adventureLatitudeChoice = area.advLatitude;
-  p.adventureLongitudeChoice = area.advLongitude;
-  p.runOptions = area.options;
-  p.fromLatitudeText = area.fromLatitude;
-  p.fromLongitudeText = area.fromLongitude;
-  p.toLatitudeText = area.toLatitude;
-  p.toLongitudeText = area.toLongitude;
-  p.keepCount = 10;
-  p.customModuleName = options.module;
-  p.widthText = area.width;
+  const RunParameters p = AreaRunParameters(settings, area, options.obsFile, options.module);
 
   Run run(stations, clock, sink);
   run.standardOutput = &out;

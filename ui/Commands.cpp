@@ -6,6 +6,7 @@
 #include "dos/IoError.h"
 #include "dos/TextFile.h"
 #include "run/RunDriver.h"
+#include "settings/RunSetup.h"
 #include "text/TextUtil.h"
 #include "tui/Dialog.h"
 #include "ui/AppContext.h"
@@ -123,21 +124,8 @@ void RunCommand(AppContext& app) {
   }
   boxes.CloseInfo();
   const WeatherArea& area = app.settings.areas[app.areas.areaIndex];
-  RunParameters p;
-  p.obsFileName = app.obsFileName;
-  p.outputDirectory = StandaloneOption(area.options) ? app.settings.advCompilerDir
-                                                    : app.settings.flightShopDir;
-  p.areaName = area.name;
-  p.adventureLatitudeChoice = area.advLatitude;
-  p.adventureLongitudeChoice = area.advLongitude;
-  p.runOptions = area.options;
-  p.fromLatitudeText = area.fromLatitude;
-  p.fromLongitudeText = area.fromLongitude;
-  p.toLatitudeText = area.toLatitude;
-  p.toLongitudeText = area.toLongitude;
-  p.keepCount = 10;
-  p.customModuleName = app.customModuleName;
-  p.widthText = area.width;
+  const RunParameters p =
+      AreaRunParameters(app.settings, area, app.obsFileName, app.customModuleName);
 
   BoxedSink sink(boxes);
   Run run(app.stations, app.clock, sink);
