@@ -108,6 +108,9 @@ def main():
     try:
         tmux("new-session", "-d", "-s", "main", "-x", "80", "-y", "25", "sh", "-c", command)
         tmux("set-option", "-s", "escape-time", "10")
+        # The server stays when its last session is killed, so that the next test's
+        # session does not race its exit.
+        tmux("set-option", "-s", "exit-empty", "off")
 
         ok, shown = wait_for("F9 Run")
         check(ok, "the status line shows its keys", shown)

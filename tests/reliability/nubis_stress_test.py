@@ -88,6 +88,9 @@ def start(work):
     tmux("new-session", "-d", "-s", "main", "-x", "80", "-y", "25", "sh", "-c",
          f"sh -c {shlex.quote(command)}; echo \"exit status $?\"; exec sleep 600")
     tmux("set-option", "-s", "escape-time", "10")
+    # The server stays when its last session is killed, so that the next session does
+    # not race its exit.
+    tmux("set-option", "-s", "exit-empty", "off")
     ok, shown = wait_for("F9 Run")
     check(ok, "the program starts", shown)
 
