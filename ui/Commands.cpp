@@ -59,6 +59,12 @@ void EnvironmentDialog(AppContext& app, EnvironmentRecord& record) {
 // A directory for the settings file: it must exist (or be created), and it must not
 // hold blanks, which the file's directory lines cannot keep.
 bool CheckEnvironmentDirectory(std::string_view path, MessageSink& sink) {
+  // The settings file keeps its directories as words of their lines: an empty one
+  // would vanish there and shift the others when the file is read back.
+  if (path.empty()) {
+    sink.ShowError("A directory must be given.", "Error");
+    return false;
+  }
   if (path.find(' ') != std::string_view::npos) {
     sink.ShowError("Directory names must not hold blanks:\r" + Str(path), "Error");
     return false;

@@ -209,7 +209,12 @@ def main():
             keys(opener)
             ok, shown = wait_for(title)
             check(ok, f"{title} opens", shown)
-            keys(*[k for k in KEYS if k not in ("Enter", "Space", "F1", "F3", "F9")])
+            # Keys that would press a button (Ctrl-I is Tab, Ctrl-J and Ctrl-M are Enter)
+            # are left out: the Environment dialog only lets go once its directories are
+            # sound, and typed keys do not leave them so.
+            skip = {"Enter", "Space", "F1", "F3", "F9", "Tab", "BTab", "M-o", "M-c", "C-i",
+                    "C-j", "C-m"}
+            keys(*[k for k in KEYS if k not in skip])
             time.sleep(0.5)
             check(settle(), f"every key in {title}, and the dialog closes", screen())
         keys("M-x")
@@ -231,6 +236,49 @@ def main():
                 check(ok, f"{signal_name} ends the program", shown)
                 terminal_given_back(signal_name)
             stop_session()
+        # 5. A fatal file error of the full-screen program: the box names the error and
+        # the file, the program ends with the DOS number, the terminal comes back, and no
+        # older output is lost.
+        # A fresh start directory: the keys above have edited the settings of this one.
+        shutil.rmtree(work, ignore_errors=True)
+        shutil.copytree(DEMO, work, dirs_exist_ok=True)
+        os.remove(os.path.join(work, "ICAO.DAT"))
+        command = f"cd {shlex.quote(work)} && LANG=C.UTF-8 LC_ALL=C.UTF-8 exec {shlex.quote(NUBIS)}"
+        tmux("new-session", "-d", "-s", "main", "-x", "80", "-y", "25", "sh", "-c",
+             f"sh -c {shlex.quote(command)}; echo \"exit status $?\"; exec sleep 600")
+        ok, shown = wait_for("Fatal error")
+        check(ok and "ICAO.DAT" in shown and "File error 2" in shown,
+              "a missing ICAO.DAT shows its error in a box", shown)
+        apart("Enter")
+        ok, shown = wait_for("exit status")
+        check(ok and "exit status 2" in shown, "the program ends with DOS error 2", shown)
+        terminal_given_back("after a fatal file error")
+        stop_session()
+
+        shutil.copy(os.path.join(DEMO, "ICAO.DAT"), os.path.join(work, "ICAO.DAT"))
+        older = os.path.join(work, "FLTSHOP", "NUBIS00.TXT")
+        with open(older, "wb") as f:
+            f.write(b"an older adventure\r\n")
+        start(work)
+        keys("F3")
+        wait_for("Select OBS-File")
+        apart("Enter")
+        wait_for("Choose Area layout")
+        apart("Enter")
+        wait_for("Data Selected")
+        # The listing cannot be made: NUBIS.RPT is taken by a directory.
+        os.makedirs(os.path.join(work, "NUBIS.RPT"), exist_ok=True)
+        keys("F9")
+        ok, shown = wait_for("Fatal error", timeout=60)
+        check(ok and "NUBIS.RPT" in shown, "a run that cannot write its listing says so", shown)
+        apart("Enter")
+        ok, shown = wait_for("exit status")
+        check(ok and "exit status 5" in shown, "the run's file error ends it with DOS error 5",
+              shown)
+        terminal_given_back("after a run's file error")
+        with open(os.path.join(work, "FLTSHOP", "NUBIS01.TXT"), "rb") as f:
+            check(f.read() == b"an older adventure\r\n", "the older adventure moved on whole")
+        stop_session()
     finally:
         try:
             tmux("kill-server")

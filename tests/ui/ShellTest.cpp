@@ -128,6 +128,27 @@ TEST_F(ShellScreen, HelpWithoutAHelpFileSaysSoAndTheProgramGoesOn) {
   EXPECT_TRUE(check.matches) << check.message;
 }
 
+TEST_F(ShellScreen, EnvironmentRefusesAnEmptyDirectory) {
+  // An empty directory line would vanish from the settings file and shift the others
+  // when it is read back; the dialog opens again until the field holds a directory.
+  FilmingBackend backend;
+  backend.PushKey(kKeyAltN);
+  backend.PushKey(kKeyBackspace);  // the selected text goes
+  backend.PushKey(kKeyEnter);
+  backend.PushKey(kKeyEnter);  // closes the box; the dialog is back
+  backend.PushText("OBS");
+  backend.PushKey(kKeyEnter);
+  backend.PushKey(kKeyAltX);
+  EXPECT_EQ(0, Run(backend));
+  EXPECT_EQ(0u, backend.pendingEvents());
+  bool refused = false;
+  for (const ScreenBuffer& f : backend.frames) {
+    refused |= Snapshot(f).find("A directory must be given.") != std::string::npos;
+  }
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(0u, dir.ReadFile("NUBIS06.INI").find("OBS\r\nADV\r\nSHOP\r\n"));
+}
+
 TEST_F(ShellScreen, RightClicksDoNothing) {
   HeadlessBackend backend;
   // A right click on "F9 Run" would start a run (and show its box, which would take the
