@@ -3,7 +3,7 @@ BUILD ?= build
 CMAKE_ARGS ?=
 DEMO_DIR = $(BUILD)/demo
 
-.PHONY: all deps configure build test run install clean fuzz
+.PHONY: all deps configure build test run install clean fuzz bench
 
 all: build
 
@@ -44,6 +44,16 @@ fuzz: deps
 		-DCMAKE_CXX_COMPILER=clang++ -DNUBIS_FUZZ=ON -DNUBIS_TESTS=OFF >/dev/null
 	@cmake --build $(FUZZ_BUILD) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
 	@bash fuzz/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
+# The performance figures: a Release build of its own, benchmark data made from the real
+# reports into $(BENCH_BUILD)/bench-data (never into the source tree), micro-benchmarks,
+# whole runs beside wc -l and cat, and the targets (see bench/run_bench.py). Not in CI.
+BENCH_BUILD ?= build-bench
+bench: deps
+	@cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DNUBIS_BENCH=ON \
+		-DNUBIS_TESTS=OFF >/dev/null
+	@cmake --build $(BENCH_BUILD) --target nubis-run nubis nubis_bench read_lines fixed_run
+	@python3 bench/run_bench.py $(BENCH_BUILD) .
 
 clean:
 	rm -rf $(BUILD)

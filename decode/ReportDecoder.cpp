@@ -20,14 +20,24 @@ using Group = Text<kGroupLength>;
 
 bool IsNumber(std::string_view text) { return IsNumeric(text); }
 
+// Characters first..last of a group, counted from 1, as Chars gives them, but as a view
+// into the group: the group tests take a dozen such parts for every group of every
+// written report.
+std::string_view Part(std::string_view group, int first, int last) {
+  const auto from = static_cast<std::size_t>(first - 1);
+  if (from >= group.size()) return std::string_view();
+  return group.substr(from, static_cast<std::size_t>(last - first + 1));
+}
+
 void Append(Run& run, std::string_view group) {
-  run.report.listingLine = run.report.listingLine + " " + group;
+  run.report.listingLine += ' ';
+  run.report.listingLine += group;
 }
 
 bool EndsDecodablePart(const Run& run, std::string_view g) {
   static constexpr std::array<std::string_view, 5> kTrendWords = {"TREND", "INTER", "RAPID",
                                                                   "GRADU", "TEMPO"};
-  if (Chars(g, 1, 4) == "PROB" || Chars(g, 1, 5) == "NOSIG") return true;
+  if (Part(g, 1, 4) == "PROB" || Part(g, 1, 5) == "NOSIG") return true;
   for (std::string_view word : kTrendWords) {
     if (g == word) return true;
   }
@@ -35,14 +45,14 @@ bool EndsDecodablePart(const Run& run, std::string_view g) {
 }
 
 // The ordered tests of one group; returns false when the group ends the report.
-bool DecodeGroup(Run& run, std::string_view line, int k, std::string_view g) {
+bool DecodeGroup(Run& run, Words& words, int k, std::string_view g) {
   DecodedReport& r = run.report;
   if (!r.windFound) {
     r.windSpeed = DecodeWindGroup(run, g);
     Append(run, g);
     // The variable sector right after the wind group replaces its direction text; the
     // next pass meets the same group again and passes it over.
-    const Group next = WordAt(line, k + 1);
+    const Group next = words.At(k + 1);
     if (IsVariableDirectionGroup(next)) {
       ApplyVariableDirection(run, next);
       Append(run, next);
@@ -50,23 +60,23 @@ bool DecodeGroup(Run& run, std::string_view line, int k, std::string_view g) {
     return true;
   }
   if (IsVariableDirectionGroup(g)) return true;
-  if ((g == "CAVOK" || IsNumber(Chars(g, 1, 4))) && !r.visibilityFound) {
+  if ((g == "CAVOK" || IsNumber(Part(g, 1, 4))) && !r.visibilityFound) {
     DecodeVisibilityGroup(run, g);
     Append(run, g);
     return true;
   }
   if (DecodeCloudGroup(run, g)) return true;
-  if (Chars(g, 1, 1) == "A" && IsNumber(Chars(g, 2, 5)) && !r.pressureFound) {
+  if (Part(g, 1, 1) == "A" && IsNumber(Part(g, 2, 5)) && !r.pressureFound) {
     DecodePressureGroup(run, g, PressureForm::kA);
     Append(run, g);
     return true;
   }
-  if (Chars(g, 1, 1) == "Q" && IsNumber(Chars(g, 2, 5)) && !r.pressureFound) {
+  if (Part(g, 1, 1) == "Q" && IsNumber(Part(g, 2, 5)) && !r.pressureFound) {
     DecodePressureGroup(run, g, PressureForm::kQ);
     Append(run, g);
     return true;
   }
-  if (Chars(g, 1, 3) == "QNH" && IsNumber(Chars(g, 4, 7)) && !r.pressureFound) {
+  if (Part(g, 1, 3) == "QNH" && IsNumber(Part(g, 4, 7)) && !r.pressureFound) {
     DecodePressureGroup(run, g, PressureForm::kQnh);
     Append(run, g);
     return true;
@@ -76,18 +86,18 @@ bool DecodeGroup(Run& run, std::string_view line, int k, std::string_view g) {
     Append(run, g);
     return true;
   }
-  if (Chars(g, 3, 3) == "/" && IsNumber(Chars(g, 1, 2)) && !r.temperatureFound) {
+  if (Part(g, 3, 3) == "/" && IsNumber(Part(g, 1, 2)) && !r.temperatureFound) {
     DecodeTemperatureGroup(run, g, TemperatureForm::kPlain);
     Append(run, g);
     return true;
   }
-  if (Chars(g, 4, 4) == "/" && Chars(g, 1, 1) == "M" && IsNumber(Chars(g, 2, 3)) &&
+  if (Part(g, 4, 4) == "/" && Part(g, 1, 1) == "M" && IsNumber(Part(g, 2, 3)) &&
       !r.temperatureFound) {
     DecodeTemperatureGroup(run, g, TemperatureForm::kMinus);
     Append(run, g);
     return true;
   }
-  if (IsNumber(Chars(g, 1, 2)) && !IsNumber(Chars(g, 3, 4))) {
+  if (IsNumber(Part(g, 1, 2)) && !IsNumber(Part(g, 3, 4))) {
     DecodeTwoDigitGroup(run, g);
     Append(run, g);
     return true;
@@ -115,25 +125,28 @@ void ResetAfterReport(DecodedReport& r) {
 }  // namespace
 
 bool IsVariableDirectionGroup(std::string_view group) {
-  return IsNumber(Chars(group, 1, 3)) && Chars(group, 4, 4) == "V" && IsNumber(Chars(group, 5, 7));
+  return IsNumber(Part(group, 1, 3)) && Part(group, 4, 4) == "V" && IsNumber(Part(group, 5, 7));
 }
 
 void DecodeReport(Run& run, std::string_view line) {
   DecodedReport& r = run.report;
 
-  // The station group is the first group of exactly four characters, else the last.
-  const int groupCount = WordCount(line);
-  int k = groupCount;
-  for (int n = 1; n <= groupCount; ++n) {
-    if (WordAt(line, n).size() == 4) {
-      k = n;
-      break;
-    }
-  }
-  if (WordAt(line, k) == "METAR") ++k;
-  if (WordAt(line, k + 1) == "NIL") return;
+  // Most reports of a large file come from stations that are not written, so the
+  // groups are found only as far as they are needed: up to the station group first, the
+  // rest once the station is selected.
+  Words words(line);
 
-  const Group station = WordAt(line, k);
+  // The station group is the first group of exactly four characters, else the last (the
+  // count of groups, which is one more than the words for a line ending in blanks).
+  int k = 0;
+  for (int n = 1; k == 0 && words.Has(n); ++n) {
+    if (words.At(n).size() == 4) k = n;
+  }
+  if (k == 0) k = WordCount(line);
+  if (words.At(k) == "METAR") ++k;
+  if (words.At(k + 1) == "NIL") return;
+
+  const Group station = words.At(k);
   if (!SelectStation(run, station)) return;
 
   if (!run.state.adventureHeaderWritten) {
@@ -144,13 +157,14 @@ void DecodeReport(Run& run, std::string_view line) {
 
   // The observation time is passed over, not listed.
   ++k;
-  const Group time = WordAt(line, k);
+  const Group time = words.At(k);
   std::int32_t number = 0;
   if (time.view().find('Z') != std::string_view::npos || ReadWholeNumber(time, number)) ++k;
 
+  const int groupCount = WordCount(line);
   for (; k <= groupCount; ++k) {
-    const Group g = WordAt(line, k);
-    if (!DecodeGroup(run, line, k, g)) break;
+    const Group g = words.At(k);
+    if (!DecodeGroup(run, words, k, g)) break;
   }
 
   CompleteCloudLayers(run);

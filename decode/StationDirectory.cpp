@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "decode/StationSelection.h"
 #include "dos/Fatal.h"
 #include "dos/MessageSink.h"
 #include "dos/TextFile.h"
@@ -11,7 +12,29 @@ namespace nubis {
 
 namespace {
 constexpr std::string_view kStationFile = "ICAO.DAT";
+
+// The four characters of a code as one number, for the index.
+std::uint32_t PackCode(std::string_view code) {
+  std::uint32_t packed = 0;
+  for (std::size_t i = 0; i < 4; ++i) {
+    packed = (packed << 8) | static_cast<unsigned char>(code[i]);
+  }
+  return packed;
 }
+
+// The index has 2^12 slots, twice the most stations the table holds.
+constexpr int kIndexBits = 12;
+constexpr std::size_t kIndexSize = std::size_t{1} << kIndexBits;
+static_assert(kIndexSize >= 2 * kMaxStations);
+
+// Fibonacci hashing: the top bits of the product spread codes that differ only in their
+// last letter over the whole table.
+std::size_t IndexSlotOf(std::uint32_t packed) {
+  return static_cast<std::size_t>((packed * 2654435769u) >> (32 - kIndexBits));
+}
+
+std::size_t NextSlot(std::size_t slot) { return (slot + 1) & (kIndexSize - 1); }
+}  // namespace
 
 StationRecord StationDirectory::ParseLine(std::string_view line) {
   // Fixed columns, counted from 1; nothing is trimmed, tested or converted here.
@@ -28,14 +51,19 @@ StationRecord StationDirectory::ParseLine(std::string_view line) {
 
 void StationDirectory::LoadLines(const std::vector<std::string_view>& lines) {
   stations_.clear();
+  index_.clear();
+  positions_.clear();
   for (std::string_view line : lines) {
     if (stations_.size() == kMaxStations) break;
     stations_.push_back(ParseLine(line.substr(0, kStationLineLength)));
   }
+  BuildIndex();
 }
 
 void StationDirectory::Load(MessageSink* messages) {
   stations_.clear();
+  index_.clear();
+  positions_.clear();
   dos::TextFile file;
   dos::Check(file.OpenRead(kStationFile), "open", kStationFile);
   bool full = false;
@@ -50,6 +78,7 @@ void StationDirectory::Load(MessageSink* messages) {
     stations_.push_back(ParseLine(line));
   }
   dos::Check(file.Close(), "close", kStationFile);
+  BuildIndex();
   if (full && messages != nullptr) {
     messages->ShowError(
         "ICAO.DAT holds more than 2000 stations.\rOnly the first 2000 have been loaded.",
@@ -57,20 +86,40 @@ void StationDirectory::Load(MessageSink* messages) {
   }
 }
 
-std::uint16_t StationDirectory::FindStation(std::string_view code, DecodedReport& report) const {
-  if (code.size() != 4) return 0;
-  for (std::size_t i = 0; i < stations_.size(); ++i) {
-    const StationRecord& s = stations_[i];
-    if (s.icaoCode.view() != code) continue;
-    report.wmoNumber = s.wmoNumber;
-    report.latitudeText = s.latitudeText;
-    report.longitudeText = s.longitudeText;
-    report.elevationText = s.elevationText;
-    report.stationName = s.name;
-    report.elevationText = Trim(report.elevationText, 'L', '-');
-    return static_cast<std::uint16_t>(i + 1);
+void StationDirectory::BuildIndex() {
+  positions_.clear();
+  for (const StationRecord& s : stations_) {
+    positions_.push_back({PositionToSeconds(s.latitudeText), PositionToSeconds(s.longitudeText)});
   }
-  return 0;
+  index_.assign(kIndexSize, IndexSlot{});
+  for (std::size_t i = 0; i < stations_.size(); ++i) {
+    const std::string_view code = stations_[i].icaoCode.view();
+    // A shorter code (from a short line) equals no code that a report can name.
+    if (code.size() != 4) continue;
+    const std::uint32_t packed = PackCode(code);
+    std::size_t slot = IndexSlotOf(packed);
+    while (index_[slot].number != 0 && index_[slot].code != packed) slot = NextSlot(slot);
+    // A code listed twice is found at its first line, as a search from the top finds it.
+    if (index_[slot].number != 0) continue;
+    index_[slot].code = packed;
+    index_[slot].number = static_cast<std::uint16_t>(i + 1);
+  }
+}
+
+std::uint16_t StationDirectory::FindStation(std::string_view code, DecodedReport& report) const {
+  if (code.size() != 4 || index_.empty()) return 0;
+  const std::uint32_t packed = PackCode(code);
+  std::size_t slot = IndexSlotOf(packed);
+  while (index_[slot].number != 0 && index_[slot].code != packed) slot = NextSlot(slot);
+  const std::uint16_t number = index_[slot].number;
+  if (number == 0) return 0;
+  const StationRecord& s = stations_[number - 1];
+  report.wmoNumber = s.wmoNumber;
+  report.latitudeText = s.latitudeText;
+  report.longitudeText = s.longitudeText;
+  report.stationName = s.name;
+  report.elevationText = TrimView(s.elevationText, 'L', '-');
+  return number;
 }
 
 void StationDirectory::ClearWritten() {

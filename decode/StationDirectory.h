@@ -46,6 +46,11 @@ class StationDirectory {
   // name are copied into `report`; otherwise `report` is left as it is.
   std::uint16_t FindStation(std::string_view code, DecodedReport& report) const;
 
+  // Station n's position in seconds of arc, PositionToSeconds of its position texts:
+  // read once when the table is filled, for the area test of each of its reports.
+  double latitudeSeconds(std::uint16_t n) const { return positions_[n - 1].latitude; }
+  double longitudeSeconds(std::uint16_t n) const { return positions_[n - 1].longitude; }
+
   std::uint16_t stationCount() const { return static_cast<std::uint16_t>(stations_.size()); }
   // Station n, counted from 1.
   StationRecord& station(std::uint16_t n) { return stations_[n - 1]; }
@@ -56,7 +61,24 @@ class StationDirectory {
   static StationRecord ParseLine(std::string_view line);
 
  private:
+  // The index from a four-character code to the number of its first station: a hash
+  // table with open addressing, at most half full. Every report of a run looks its
+  // station up, and a walk through 2000 records was most of a run's time. It is built,
+  // with the positions, when the table is filled; nothing changes a record's code or
+  // position afterwards (only its written flag).
+  struct IndexSlot {
+    std::uint32_t code = 0;    // the four characters, packed
+    std::uint16_t number = 0;  // 0: a free slot
+  };
+  struct Position {
+    double latitude = 0;
+    double longitude = 0;
+  };
+  void BuildIndex();
+
   std::vector<StationRecord> stations_;
+  std::vector<IndexSlot> index_;
+  std::vector<Position> positions_;
 };
 
 }  // namespace nubis

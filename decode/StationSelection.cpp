@@ -1,7 +1,8 @@
 #include "decode/StationSelection.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstring>
 
 #include "decode/Exact.h"
 #include "text/TextUtil.h"
@@ -36,17 +37,111 @@ double StandardReal(std::string_view text) {
   return ReadReal(text, value) ? value : 0.0;
 }
 
+// The run's area in seconds of arc and its width, with the texts they were read from.
+struct AreaReading {
+  Text<9> fromLatitudeText;
+  Text<9> fromLongitudeText;
+  Text<9> toLatitudeText;
+  Text<9> toLongitudeText;
+  Text<9> widthText;
+  double fromLatitude = 0;
+  double fromLongitude = 0;
+  double toLatitude = 0;
+  double toLongitude = 0;
+  std::int16_t width = 0;
+};
+
+bool SameTexts(const AreaReading& a, const RunState& s) {
+  return a.fromLatitudeText == s.areaFromLatitude && a.fromLongitudeText == s.areaFromLongitude &&
+         a.toLatitudeText == s.areaToLatitude && a.toLongitudeText == s.areaToLongitude &&
+         a.widthText == s.areaWidthText;
+}
+
+// The reading of the area texts of `s`. A large file asks about the same stations
+// outside the area again and again, and reading four positions for each report cost
+// more than the test itself; so the last reading is kept with its texts and made again
+// only when they differ.
+const AreaReading& ReadArea(const RunState& s) {
+  thread_local AreaReading area;
+  thread_local bool read = false;
+  if (read && SameTexts(area, s)) return area;
+  area.fromLatitudeText = s.areaFromLatitude;
+  area.fromLongitudeText = s.areaFromLongitude;
+  area.toLatitudeText = s.areaToLatitude;
+  area.toLongitudeText = s.areaToLongitude;
+  area.widthText = s.areaWidthText;
+  area.fromLatitude = PositionToSeconds(s.areaFromLatitude);
+  area.fromLongitude = PositionToSeconds(s.areaFromLongitude);
+  area.toLatitude = PositionToSeconds(s.areaToLatitude);
+  area.toLongitude = PositionToSeconds(s.areaToLongitude);
+  area.width = Clamp16(TextToInt(s.areaWidthText));
+  read = true;
+  return area;
+}
+
+// printf's "%.2f" of a number below 2^52 in magnitude, worked out exactly: the double is
+// m x 2^e with whole numbers m < 2^53 and e < 0, so 100 m fits 64 bits and its shift by
+// -e, rounded half to even as printf rounds, is the number of hundredths. False for
+// larger numbers, infinities and NaN. Four positions are written for each station, and
+// printf took a tenth of a written report's time.
+bool HundredthsOf(double value, bool& negative, std::uint64_t& hundredths) {
+  constexpr int kMantissaBits = 52;
+  constexpr int kExponentBias = 1075;  // the bias and the mantissa bits
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  negative = (bits >> 63) != 0;
+  const auto biased = static_cast<int>((bits >> kMantissaBits) & 0x7FF);
+  std::uint64_t mantissa = bits & ((std::uint64_t{1} << kMantissaBits) - 1);
+  int exponent = 1 - kExponentBias;  // subnormal numbers
+  if (biased != 0) {
+    mantissa |= std::uint64_t{1} << kMantissaBits;
+    exponent = biased - kExponentBias;
+  }
+  if (exponent >= 0) return false;
+  const std::uint64_t scaled = mantissa * 100;  // below 2^60
+  const int shift = -exponent;
+  if (shift > 62) {
+    hundredths = 0;  // below 2^60 / 2^63: less than half a hundredth
+    return true;
+  }
+  hundredths = scaled >> shift;
+  const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
+  const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+  if (rest > half || (rest == half && (hundredths & 1) != 0)) ++hundredths;
+  return true;
+}
+
 }  // namespace
 
 Str TwoDecimals(double value) {
   if (value == 0) value = 0;  // no "-0.00"
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.2f", value);
-  return Str(buffer);
+  bool negative = false;
+  std::uint64_t hundredths = 0;
+  if (HundredthsOf(value, negative, hundredths)) {
+    char digits[24];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, hundredths / 100);
+    (void)ec;  // 24 characters hold any 64-bit number
+    Str text;
+    if (negative) text += '-';
+    text += std::string_view(digits, static_cast<std::size_t>(end - digits));
+    text += '.';
+    text += static_cast<char>('0' + hundredths % 100 / 10);
+    text += static_cast<char>('0' + hundredths % 10);
+    return text;
+  }
+  // to_chars with a precision writes what printf's "%.2f" writes. The text was printed
+  // into 64 bytes, so it keeps at most 63 characters.
+  constexpr std::size_t kPrinted = 63;
+  char buffer[400];
+  const auto [end, ec] =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
+  (void)ec;  // 400 characters hold any double with two decimals
+  const auto length = static_cast<std::size_t>(end - buffer);
+  return Str(std::string_view(buffer, length < kPrinted ? length : kPrinted));
 }
 
 double PositionToSeconds(std::string_view text) {
-  return TextToReal(SubText(text, 1, 9)) * kSecondsPerDegree;
+  return TextToReal(text.substr(0, 9)) * kSecondsPerDegree;
 }
 
 bool IsInsideArea(double fromLatitude, double fromLongitude, double toLatitude,
@@ -63,7 +158,7 @@ bool IsInsideArea(double fromLatitude, double fromLongitude, double toLatitude,
 bool SelectStation(Run& run, std::string_view group) {
   DecodedReport& r = run.report;
   RunCounters& counters = run.counters;
-  const Str code = SubText(group, 1, 4);
+  const std::string_view code = group.substr(0, 4);
   r.stationName.clear();
   r.latitudeText.clear();
   r.longitudeText.clear();
@@ -78,12 +173,11 @@ bool SelectStation(Run& run, std::string_view group) {
     if (station.written) {
       ++counters.stationsDuplicate;
     } else {
-      const RunState& s = run.state;
-      const std::int16_t width = Clamp16(TextToInt(s.areaWidthText));
-      selected = IsInsideArea(
-          PositionToSeconds(s.areaFromLatitude), PositionToSeconds(s.areaFromLongitude),
-          PositionToSeconds(s.areaToLatitude), PositionToSeconds(s.areaToLongitude),
-          PositionToSeconds(r.latitudeText), PositionToSeconds(r.longitudeText), width);
+      // The station's position is that of its texts, now in r, read at loading.
+      const AreaReading& area = ReadArea(run.state);
+      selected = IsInsideArea(area.fromLatitude, area.fromLongitude, area.toLatitude,
+                              area.toLongitude, run.stations.latitudeSeconds(i),
+                              run.stations.longitudeSeconds(i), area.width);
       if (selected) station.written = true;
     }
   }

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "dos/FileSystem.h"
 #include "dos/HostFile.h"
@@ -14,7 +16,12 @@ namespace nubis::dos {
 
 namespace {
 
+// Output is flushed in blocks of this size, so that a full disk shows at the write
+// that meets it.
 constexpr std::size_t kBufferSize = 4096;
+// Input is read in larger blocks: an observation file of a million reports is 75 MB,
+// and the run should take little more time than reading it.
+constexpr std::size_t kReadBufferSize = 128 * 1024;
 constexpr char kEndOfText = 0x1A;  // Ctrl-Z
 
 }  // namespace
@@ -43,6 +50,7 @@ int TextFile::OpenRead(std::string_view dosPath) {
   name_ = std::string(dosPath);
   buffer_.clear();
   position_ = 0;
+  endOfText_ = 0;
   endOfData_ = false;
   return kOk;
 }
@@ -66,12 +74,13 @@ int TextFile::Create(std::string_view dosPath) {
   name_ = std::string(dosPath);
   buffer_.clear();
   position_ = 0;
+  endOfText_ = 0;
   endOfData_ = false;
   return kOk;
 }
 
 int TextFile::Fill() {
-  buffer_.resize(kBufferSize);
+  buffer_.resize(kReadBufferSize);
   position_ = 0;
   ssize_t length;
   do {
@@ -80,9 +89,13 @@ int TextFile::Fill() {
   if (length < 0) {
     const int err = errno;
     buffer_.clear();
+    endOfText_ = 0;
     return IoErrorFromErrno(err, false);
   }
   buffer_.resize(static_cast<std::size_t>(length));
+  const char* begin = buffer_.data();
+  const char* eot = static_cast<const char*>(std::memchr(begin, kEndOfText, buffer_.size()));
+  endOfText_ = eot != nullptr ? static_cast<std::size_t>(eot - begin) : buffer_.size();
   if (length == 0) endOfData_ = true;
   return kOk;
 }
@@ -102,27 +115,57 @@ int TextFile::ReadLine(std::string& line, std::size_t maxLength) {
   line.clear();
   if (!IsOpen()) return kFileNotOpen;
   if (writing_) return kFileNotOpenForInput;
-  // A CR counts as text only once we know that no LF follows it.
-  bool pendingReturn = false;
-  auto keep = [&](char c) {
-    if (line.size() < maxLength) line.push_back(c);
-  };
+  // The line is taken a stretch of the buffer at a time: up to the LF, the Ctrl-Z or the
+  // end of what has been read. Of a line longer than maxLength only the first
+  // characters are kept; a CR right before the LF belongs to the line end, any other CR
+  // is text. `total` counts the line's characters so far, kept or not, and `last` is
+  // the last of them.
+  std::size_t total = 0;
+  char last = '\0';
   for (;;) {
     if (position_ == buffer_.size()) {
       if (endOfData_) break;
       if (int error = Fill()) return error;
       if (buffer_.empty()) break;
     }
-    const char c = buffer_[position_];
-    if (c == kEndOfText) break;  // stays unread, so that AtEnd sees it
-    ++position_;
-    if (c == '\n') return kOk;
-    if (pendingReturn) keep('\r');
-    pendingReturn = c == '\r';
-    if (!pendingReturn) keep(c);
+    // A Ctrl-Z stays unread, so that AtEnd sees it.
+    if (position_ == endOfText_) break;
+    const char* from = buffer_.data() + position_;
+    const std::size_t available = endOfText_ - position_;
+    const char* lf = static_cast<const char*>(std::memchr(from, '\n', available));
+    const std::size_t length = lf != nullptr ? static_cast<std::size_t>(lf - from) : available;
+    if (line.size() < maxLength) line.append(from, std::min(length, maxLength - line.size()));
+    if (length != 0) last = from[length - 1];
+    total += length;
+    position_ += length;
+    if (lf != nullptr) {
+      ++position_;
+      // The CR was kept only when the line had room for it.
+      if (last == '\r' && total <= maxLength) line.pop_back();
+      return kOk;
+    }
   }
-  if (pendingReturn) keep('\r');
   return kOk;
+}
+
+int TextFile::ReadLineView(std::string_view& line, std::size_t maxLength, std::string& spare) {
+  if (IsOpen() && !writing_ && position_ < endOfText_) {
+    const char* from = buffer_.data() + position_;
+    const char* lf = static_cast<const char*>(std::memchr(from, '\n', endOfText_ - position_));
+    if (lf != nullptr) {
+      std::size_t length = static_cast<std::size_t>(lf - from);
+      position_ += length + 1;
+      // As in ReadLine: the CR before the LF goes with the line end, unless the line was
+      // cut before it.
+      if (length != 0 && length <= maxLength && from[length - 1] == '\r') --length;
+      line = std::string_view(from, std::min(length, maxLength));
+      return kOk;
+    }
+  }
+  // Across the end of the buffer, at a Ctrl-Z or the end of the file, or on an error.
+  const int error = ReadLine(spare, maxLength);
+  line = spare;
+  return error;
 }
 
 int TextFile::Write(std::string_view text) {
@@ -164,6 +207,7 @@ int TextFile::Close() {
   writing_ = false;
   buffer_.clear();
   position_ = 0;
+  endOfText_ = 0;
   endOfData_ = false;
   return error;
 }

@@ -28,6 +28,10 @@ class TextFile {
   // Reads the next line into `line`, at most `maxLength` characters; the rest of a
   // longer line is skipped. At the end of the file `line` becomes empty.
   int ReadLine(std::string& line, std::size_t maxLength);
+  // ReadLine without the copy: `line` is the line in the file's own buffer when it lies
+  // there whole, as nearly every line does; otherwise it is read into `spare` and `line`
+  // shows that. Valid until the next read of this file.
+  int ReadLineView(std::string_view& line, std::size_t maxLength, std::string& spare);
   // Writes text and a CR LF.
   int WriteLine(std::string_view text);
   // Writes text without a line end.
@@ -46,6 +50,9 @@ class TextFile {
   std::string name_;
   std::string buffer_;
   std::size_t position_ = 0;
+  // Where the first Ctrl-Z of the buffer is, or its size: found once for each block read,
+  // not again for each line.
+  std::size_t endOfText_ = 0;
   bool endOfData_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "run/RunDriver.h"
 
+#include <charconv>
 #include <string>
 
 #include "adventure/AdventureFrame.h"
@@ -16,11 +17,46 @@ namespace {
 constexpr std::string_view kListingFile = "NUBIS.RPT";
 constexpr char kCr = '\r';
 
-// Reads one observation line, upper-cased.
-Str ReadObsLine(Run& run) {
-  std::string line;
-  dos::Check(run.obsFile.ReadLine(line, kObsLineLength), "read", run.parameters.obsFileName);
-  return UpperCase(line);
+// Where observation lines are kept when they cannot be read in place: a line across
+// the end of the file's buffer, and one with small letters, upper-cased. The caller's,
+// so that their memory serves every line of the file.
+struct LineBuffers {
+  std::string spare;
+  std::string upper;
+};
+
+// Reads one observation line, upper-cased. The line is valid until the next read: it
+// is mostly a view into the file's own buffer, since real reports are in capitals.
+std::string_view ReadObsLine(Run& run, LineBuffers& buffers) {
+  std::string_view line;
+  dos::Check(run.obsFile.ReadLineView(line, kObsLineLength, buffers.spare), "read",
+             run.parameters.obsFileName);
+  if (!HasSmallLetters(line)) return line;
+  buffers.upper.assign(line);
+  UpperCaseInPlace(buffers.upper);
+  return buffers.upper;
+}
+
+// JoinReport, as a view: into `first` when the report is whole on its first line, as
+// most reports are, else into `joined`, which then holds the lines read. `first` is
+// not looked at once the next line is read.
+std::string_view JoinLines(Run& run, std::string_view first, Str& joined, LineBuffers& buffers) {
+  const std::string_view s = first.substr(0, kObsLineLength);
+  // Blanks trimmed, a blank added, and the whole trimmed again: the line itself trimmed.
+  if (s.find('=') != std::string_view::npos) return TrimView(s, 'B', ' ');
+  joined = TrimView(s, 'B', ' ');
+  joined += ' ';
+  for (;;) {
+    if (run.obsFile.AtEnd()) {
+      ResetReportFlags(run);
+      return std::string_view();
+    }
+    const std::string_view next = ReadObsLine(run, buffers);
+    joined += TrimView(next, 'B', ' ');
+    joined += ' ';
+    if (next.find('=') != std::string_view::npos) break;
+  }
+  return TrimView(joined, 'B', ' ');
 }
 
 // A position text "N47.28" as the signed decimal text the area test reads (" 47.28").
@@ -31,17 +67,36 @@ void SignedPosition(std::string_view text, char plus, char minus, Text<9>& targe
   if (text[0] == minus) target = "-" + SubText(text, 2, 9);
 }
 
-Str Count(std::int32_t n) { return PadLeft(IntToText(n), 4, ' '); }
+// A counter in a field of at least four characters, blanks before it: appended to the
+// text in place, as the statistics are built every tenth report.
+void AppendCount(Str& text, std::int32_t n) {
+  char digits[16];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
+  (void)ec;  // 16 characters always hold a 32-bit number
+  const auto length = static_cast<std::size_t>(end - digits);
+  for (std::size_t k = length; k < 4; ++k) text += ' ';
+  text += std::string_view(digits, length);
+}
 
+// Built piece by piece into one text: the progress box gets a new one every tenth
+// report of the file.
 Str Statistics(const Run& run, bool final) {
   const RunCounters& c = run.counters;
-  Str text = run.parameters.obsFileName + kCr;
+  Str text = run.parameters.obsFileName;
   text += kCr;
-  text += "OBS-Lines read.....:" + Count(c.linesRead) + kCr;
-  text += "Stations written...:" + Count(c.stationsWritten) + kCr;
-  text += "Stations excluded..:" + Count(c.stationsExcluded) + kCr;
+  text += kCr;
+  text += "OBS-Lines read.....:";
+  AppendCount(text, c.linesRead);
+  text += kCr;
+  text += "Stations written...:";
+  AppendCount(text, c.stationsWritten);
+  text += kCr;
+  text += "Stations excluded..:";
+  AppendCount(text, c.stationsExcluded);
+  text += kCr;
   if (final) text += kCr;
-  text += "Stations dublicate.:" + Count(c.stationsDuplicate);
+  text += "Stations dublicate.:";
+  AppendCount(text, c.stationsDuplicate);
   return text;
 }
 
@@ -94,17 +149,9 @@ void ResetReportFlags(Run& run) {
 }
 
 Str JoinReport(Run& run, std::string_view first) {
-  Str s = first.substr(0, kObsLineLength);
-  Str joined = Trim(s, 'B', ' ') + " ";
-  while (s.view().find('=') == std::string_view::npos) {
-    if (run.obsFile.AtEnd()) {
-      ResetReportFlags(run);
-      return Str();
-    }
-    s = ReadObsLine(run);
-    joined = joined + Trim(s, 'B', ' ') + " ";
-  }
-  return Trim(joined, 'B', ' ');
+  Str joined;
+  LineBuffers buffers;
+  return JoinLines(run, first, joined, buffers);
 }
 
 void RunWeather(Run& run, const RunParameters& parameters) {
@@ -126,13 +173,16 @@ void RunWeather(Run& run, const RunParameters& parameters) {
   dos::Check(run.listingFile.Create(kListingFile), "create", kListingFile);
   run.listing = ListingState{};
 
+  LineBuffers buffers;
+  Str joined;
   while (!run.obsFile.AtEnd()) {
-    Str line = ReadObsLine(run);
-    if (SubText(line, 1, 2) == "##") {
+    std::string_view line = ReadObsLine(run, buffers);
+    if (line.starts_with("##")) {
       run.state.bulletinTime = SubText(line, 3, 2) + "/" + SubText(line, 5, 4);
-      line.clear();
+      line = std::string_view();
     }
-    const Str report = Trim(JoinReport(run, line), 'T', '=');
+    // A view into the line, or into `joined`: DecodeReport reads no further line.
+    const std::string_view report = TrimView(JoinLines(run, line, joined, buffers), 'T', '=');
     DecodeReport(run, report);
 
     if (run.counters.linesRead % 10 == 0) {

@@ -83,6 +83,19 @@ bool ReadRealNumber(std::string_view part, double& value) {
     ++i;
   }
   const std::size_t numberStart = i;
+  // Digits alone, the usual case (the parts of a position), are a whole number that a
+  // double holds exactly: what from_chars would give, without its cost.
+  constexpr std::size_t kExactDigits = 15;
+  if (i < part.size() && part.size() - i <= kExactDigits) {
+    std::int64_t digits = 0;
+    std::size_t k = i;
+    while (k < part.size() && IsDigit(part[k])) digits = digits * 10 + (part[k++] - '0');
+    if (k == part.size()) {
+      const auto read = static_cast<double>(digits);
+      value = negative ? -read : read;
+      return true;
+    }
+  }
   const auto skipDigits = [&part, &i] {
     const std::size_t from = i;
     while (i < part.size() && IsDigit(part[i])) ++i;
@@ -124,38 +137,38 @@ Str PadRight(std::string_view text, int width, char fill) {
   const std::size_t w = ClampWidth(width);
   if (text.size() >= w) return Str(text.substr(0, w));
   Str r(text);
-  r += std::string(w - text.size(), fill);
+  for (std::size_t k = text.size(); k < w; ++k) r += fill;
   return r;
 }
 
 Str PadLeft(std::string_view text, int width, char fill) {
-  const Str trimmed = Trim(text, 'B', kBlank);
+  // The trimmed text is at most 255 characters as a text; the width is no more than
+  // that, so comparing the uncut length gives the same answer.
+  const std::string_view trimmed = TrimView(text, 'B', kBlank);
   const std::size_t w = ClampWidth(width);
-  if (trimmed.size() >= w) return trimmed;
-  Str r(std::string(w - trimmed.size(), fill));
-  r += trimmed.view();
+  if (trimmed.size() >= w) return Str(trimmed);
+  Str r;
+  for (std::size_t k = trimmed.size(); k < w; ++k) r += fill;
+  r += trimmed;
   return r;
 }
 
-Str Trim(std::string_view text, char mode, char ch) {
-  const bool atStart = mode != 'T' && mode != 't';
-  const bool atEnd = mode != 'L' && mode != 'l';
-  if (atStart) {
-    const std::size_t first = text.find_first_not_of(ch);
-    text = first == std::string_view::npos ? std::string_view() : text.substr(first);
-  }
-  if (atEnd) {
-    const std::size_t last = text.find_last_not_of(ch);
-    text = last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
-  }
-  return Str(text);
+Str Trim(std::string_view text, char mode, char ch) { return Str(TrimView(text, mode, ch)); }
+
+void UpperCaseInPlace(std::string& text) {
+  // Every character is stored, changed or not: without a store under a condition the
+  // compiler converts many characters at a time.
+  for (char& c : text) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
 }
 
-Str SubText(std::string_view text, int start, int count) {
-  // A start before the first character reads from the first one, the count unchanged.
-  const std::size_t from = start < 1 ? 0 : static_cast<std::size_t>(start) - 1;
-  if (count <= 0 || from >= text.size()) return Str();
-  return Str(text.substr(from, static_cast<std::size_t>(count)));
+bool HasSmallLetters(std::string_view text) {
+  // No early exit and one byte of result per character: so the compiler looks at many
+  // characters at a time.
+  unsigned char any = 0;
+  for (char c : text) {
+    any |= static_cast<unsigned char>(static_cast<unsigned char>(c) - 'a') < 26u;
+  }
+  return any != 0;
 }
 
 Str UpperCase(std::string_view text) {
@@ -167,19 +180,46 @@ Str UpperCase(std::string_view text) {
   return r;
 }
 
-Str WordAt(std::string_view text, int n) {
+namespace {
+
+std::string_view WordView(std::string_view text, int n) {
   int starts = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == kBlank || (i > 0 && text[i - 1] != kBlank)) continue;
     if (++starts == n) {
       const std::size_t end = text.find(kBlank, i);
-      return Str(text.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i));
+      return text.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i);
     }
   }
   // Callers reading a fixed number of words from a settings line rely on getting the
   // whole line back for a missing word.
-  return Str(text);
+  return text;
 }
+
+}  // namespace
+
+Str WordAt(std::string_view text, int n) { return Str(WordView(text, n)); }
+
+bool Words::FindNext() {
+  std::size_t i = scanned_;
+  while (i < text_.size() && text_[i] == kBlank) ++i;
+  if (i == text_.size()) {
+    scanned_ = i;
+    return false;
+  }
+  // Groups are a few characters long: a plain loop finds their end sooner than a call.
+  std::size_t end = i;
+  while (end < text_.size() && text_[end] != kBlank) ++end;
+  if (found_ < kKept) {
+    begins_[found_] = i;
+    ends_[found_] = end;
+  }
+  ++found_;
+  scanned_ = end;
+  return true;
+}
+
+std::string_view Words::WordPast(int n) const { return WordView(text_, n); }
 
 int WordCount(std::string_view text) {
   int count = 0;
@@ -198,15 +238,18 @@ int WordCount(std::string_view text) {
 }
 
 bool IsNumeric(std::string_view text) {
+  // The fraction digits were held in a field of 12 characters; whatever follows them
+  // is not looked at.
+  constexpr std::size_t kFractionField = 12;
   const WholeReading whole = ReadWhole(text);
+  // A whole number short enough for the field needs no second reading.
+  if (whole.ok && text.size() <= kFractionField) return true;
   std::string_view tail = text;
   if (!whole.ok) {
     if (whole.stop >= text.size() || text[whole.stop] != '.') return false;
     tail = text.substr(whole.stop + 1);
   }
-  // The fraction digits were held in a field of 12 characters; whatever follows them
-  // is not looked at.
-  return ReadWhole(tail.substr(0, 12)).ok;
+  return ReadWhole(tail.substr(0, kFractionField)).ok;
 }
 
 std::int32_t TextToInt(std::string_view text) {
@@ -239,31 +282,75 @@ Str TwoDigits(std::uint16_t n) {
   return digits;
 }
 
+namespace {
+
+// TextToReal of the usual position text, blanks, an optional sign, digits, a point and
+// digits (" 47.28", "-008.50"), read in one pass with the same arithmetic; false for any
+// other text, which takes the general way. The run reads six positions for every report
+// of a station in the directory.
+bool ReadSimpleDecimal(std::string_view text, double& value) {
+  // Digits that fit the fields of TextToReal with their sign, so that nothing is cut.
+  constexpr std::size_t kMostWholeDigits = 9;
+  constexpr std::size_t kMostFractionDigits = 10;
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == kBlank) ++i;
+  const bool negative = i < text.size() && text[i] == '-';
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+  std::int64_t whole = 0;
+  const std::size_t wholeStart = i;
+  while (i < text.size() && IsDigit(text[i])) whole = whole * 10 + (text[i++] - '0');
+  const std::size_t wholeDigits = i - wholeStart;
+  if (wholeDigits == 0 || wholeDigits > kMostWholeDigits) return false;
+  if (i == text.size() || text[i] != '.') return false;
+  ++i;
+  std::int64_t fraction = 0;
+  double scale = 1.0;
+  const std::size_t fractionStart = i;
+  while (i < text.size() && IsDigit(text[i])) {
+    fraction = fraction * 10 + (text[i++] - '0');
+    scale *= 10.0;
+  }
+  const std::size_t fractionDigits = i - fractionStart;
+  if (fractionDigits == 0 || fractionDigits > kMostFractionDigits || i != text.size()) {
+    return false;
+  }
+  const double wholeValue = negative ? -static_cast<double>(whole) : static_cast<double>(whole);
+  const double fractionValue = static_cast<double>(fraction) / scale;
+  value = negative ? wholeValue - fractionValue : wholeValue + fractionValue;
+  return true;
+}
+
+}  // namespace
+
 double TextToReal(std::string_view text) {
+  if (double value = 0.0; ReadSimpleDecimal(text, value)) return value;
+  // Each part keeps 10 characters, in a field of its own rather than a string.
   constexpr std::size_t kPartLength = 10;
-  std::string whole;
-  std::string fraction;
+  char whole[kPartLength];
+  char fraction[kPartLength];
+  std::size_t wholeLength = 0;
+  std::size_t fractionLength = 0;
   bool afterSeparator = false;
   for (char c : text) {
     if (c == kBlank) continue;
     if (!afterSeparator) {
       if (c == '.' || c == ',') {
         afterSeparator = true;
-      } else if (whole.size() < kPartLength) {
-        whole += c;
+      } else if (wholeLength < kPartLength) {
+        whole[wholeLength++] = c;
       }
-    } else if (c != '.' && c != ',' && fraction.size() < kPartLength) {
-      fraction += c;
+    } else if (c != '.' && c != ',' && fractionLength < kPartLength) {
+      fraction[fractionLength++] = c;
     }
   }
   // The divisor counts the characters kept, not the digits read: a fraction part such as
   // "5E1" reads as 50 and is divided by 1000.
   double scale = 1.0;
-  for (std::size_t k = 0; k < fraction.size(); ++k) scale *= 10.0;
-  const double wholeValue = ReadRealPart(whole);
-  const double fractionValue = ReadRealPart(fraction) / scale;
+  for (std::size_t k = 0; k < fractionLength; ++k) scale *= 10.0;
+  const double wholeValue = ReadRealPart(std::string_view(whole, wholeLength));
+  const double fractionValue = ReadRealPart(std::string_view(fraction, fractionLength)) / scale;
   // The sign of the whole part is the sign of the number: "-0.5" is below zero.
-  if (!whole.empty() && whole.front() == '-') return wholeValue - fractionValue;
+  if (wholeLength != 0 && whole[0] == '-') return wholeValue - fractionValue;
   return wholeValue + fractionValue;
 }
 

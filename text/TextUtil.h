@@ -5,7 +5,9 @@
 // number) decides the bytes of every output file. A blank is the space character only;
 // results keep at most 255 characters.
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "text/Text.h"
@@ -21,15 +23,78 @@ Str PadLeft(std::string_view text, int width, char fill);
 // Removes `ch` at the start ('L'), at the end ('T'), or at both ends (any other mode
 // letter); the mode letter is compared without regard to case.
 Str Trim(std::string_view text, char mode, char ch);
-// Up to `count` characters from position `start` (the first character is 1).
-Str SubText(std::string_view text, int start, int count);
+// Trim as a view into the text, without the cut to 255 characters. Inline: every line
+// of an observation file is trimmed twice.
+inline std::string_view TrimView(std::string_view text, char mode, char ch) {
+  const bool atStart = mode != 'T' && mode != 't';
+  const bool atEnd = mode != 'L' && mode != 'l';
+  if (atStart) {
+    const std::size_t first = text.find_first_not_of(ch);
+    text = first == std::string_view::npos ? std::string_view() : text.substr(first);
+  }
+  if (atEnd) {
+    const std::size_t last = text.find_last_not_of(ch);
+    text = last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
+  }
+  return text;
+}
+// Up to `count` characters from position `start` (the first character is 1). Inline:
+// the group decoders take several parts of every group.
+inline Str SubText(std::string_view text, int start, int count) {
+  // A start before the first character reads from the first one, the count unchanged.
+  const std::size_t from = start < 1 ? 0 : static_cast<std::size_t>(start) - 1;
+  if (count <= 0 || from >= text.size()) return Str();
+  return Str(text.substr(from, static_cast<std::size_t>(count)));
+}
 // "a".."z" become "A".."Z"; every other byte stays.
 Str UpperCase(std::string_view text);
+// UpperCase in place, without the cut to 255 characters: for a line just read, which
+// needs no copy.
+void UpperCaseInPlace(std::string& text);
+// True when UpperCase would change the text.
+bool HasSmallLetters(std::string_view text);
 // The n-th blank-separated word; the whole text when it has fewer than n words (n below
 // 1 and the empty text included).
 Str WordAt(std::string_view text, int n);
 // The number of word starts, plus one when the text ends with blanks after a word.
 int WordCount(std::string_view text);
+
+// The words of one text as WordAt finds them, each found once, from the left and only as
+// far as they are asked for. The report decoder reads a line's groups in turn; WordAt
+// walks the line from its start for each of them.
+class Words {
+ public:
+  explicit Words(std::string_view text) : text_(text) {}
+  // True when the text has at least n words.
+  bool Has(int n) {
+    while (found_ < n) {
+      if (!FindNext()) return false;
+    }
+    return true;
+  }
+  // WordAt(text, n) as a view into the text, without the cut to 255 characters.
+  std::string_view At(int n) {
+    if (n < 1 || !Has(n)) return text_;
+    if (n > kKept) return WordPast(n);
+    const auto k = static_cast<std::size_t>(n - 1);
+    return text_.substr(begins_[k], ends_[k] - begins_[k]);
+  }
+
+ private:
+  bool FindNext();
+  // A word beyond the ones kept, the slow way.
+  std::string_view WordPast(int n) const;
+
+  // A text of 255 characters has at most 128 words; the words of a longer text past
+  // those are found the slow way.
+  static constexpr int kKept = 128;
+  std::string_view text_;
+  std::size_t scanned_ = 0;  // where the search for the next word goes on
+  int found_ = 0;            // words found so far; the first kKept of them are kept
+  // Only the first found_ entries are ever read, so the arrays start out unfilled.
+  std::size_t begins_[kKept];
+  std::size_t ends_[kKept];
+};
 // True for a whole number or a decimal fraction ('12', ' 12', '-3', '12.50', '.5'),
 // false for '12.', '12 ', '1.2.3', '12A' and the empty text.
 bool IsNumeric(std::string_view text);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "decode/StationSelection.h"
 #include "tests/support/RunFixture.h"
 #include "tests/support/TempDir.h"
 
@@ -118,6 +119,63 @@ TEST(StationDirectory, KeepsTheFirst2000StationsAndSaysSoOnce) {
   DecodedReport report;
   EXPECT_EQ(2000, stations.FindStation("CYXX", report));  // line 2000 is loaded
   EXPECT_EQ(0, stations.FindStation("CYYX", report));     // line 2001 is not
+}
+
+// The index against a search from the top, over a full table: 2000 lines whose codes
+// repeat (each code on two to four lines, codes alike but for one letter), with short
+// codes and codes that are no letters among them. Every code asked for must give the
+// number and the texts of its first line.
+TEST(StationDirectory, TheIndexFindsTheFirstLineOfEveryCodeInAFullTable) {
+  std::vector<std::string> lines;
+  std::vector<std::string> codes;
+  for (int i = 0; lines.size() < kMaxStations; ++i) {
+    const int n = i % 700;
+    std::string code = {static_cast<char>('A' + n / 26 % 26), static_cast<char>('A' + n % 26),
+                        'Z', static_cast<char>('A' + n / 676)};
+    if (i % 97 == 0) code = "AB";   // a short line's code
+    if (i % 89 == 0) code = "12 4";
+    codes.push_back(code);
+    lines.push_back(StationLine(std::to_string(10000 + i), code, 100 * (i % 90), -i, i % 3000,
+                                "STATION " + std::to_string(i)));
+    if (code.size() < 4) lines.back().resize(9);  // cut inside the code
+  }
+  StationDirectory dir;
+  dir.LoadLines(std::vector<std::string_view>(lines.begin(), lines.end()));
+  ASSERT_EQ(kMaxStations, dir.stationCount());
+
+  std::vector<std::string> asked = codes;
+  for (const char* missing : {"ZZZZ", "AAZB", "AB", "AB  ", "12 4X", "", "aaza"}) {
+    asked.push_back(missing);
+  }
+  for (const std::string& code : asked) {
+    SCOPED_TRACE(code);
+    std::uint16_t first = 0;
+    for (std::uint16_t n = 1; n <= dir.stationCount() && first == 0; ++n) {
+      if (code.size() == 4 && dir.station(n).icaoCode.view() == code) first = n;
+    }
+    DecodedReport report;
+    ASSERT_EQ(first, dir.FindStation(code, report));
+    if (first == 0) continue;
+    EXPECT_EQ(dir.station(first).wmoNumber.view(), report.wmoNumber.view());
+    EXPECT_EQ(dir.station(first).name.view(), report.stationName.view());
+    EXPECT_EQ(dir.station(first).latitudeText.view(), report.latitudeText.view());
+    EXPECT_EQ(PositionToSeconds(dir.station(first).latitudeText), dir.latitudeSeconds(first));
+    EXPECT_EQ(PositionToSeconds(dir.station(first).longitudeText), dir.longitudeSeconds(first));
+  }
+}
+
+TEST(StationDirectory, LoadingAgainReplacesTheIndex) {
+  StationDirectory dir;
+  dir.LoadLines({StationLine("06240", "EHAM", 5230, 477, 3, "AMSTERDAM"),
+                 StationLine("06260", "EHDB", 5210, 518, 2, "DE BILT")});
+  dir.LoadLines({StationLine("06260", "EHDB", 5210, 518, 2, "DE BILT")});
+  DecodedReport report;
+  EXPECT_EQ(0, dir.FindStation("EHAM", report));
+  EXPECT_EQ(1, dir.FindStation("EHDB", report));
+  dir.LoadLines({});
+  EXPECT_EQ(0, dir.FindStation("EHDB", report));
+  StationDirectory empty;
+  EXPECT_EQ(0, empty.FindStation("EHDB", report));
 }
 
 TEST(StationDirectoryDeathTest, MissingIcaoDatEndsTheProgramWithFileNotFound) {

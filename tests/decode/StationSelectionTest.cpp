@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "tests/support/RunFixture.h"
 
@@ -156,6 +159,63 @@ TEST_F(SelectStationTest, SouthernAreaComparesWithTheSignOnTheFraction) {
   EXPECT_FALSE(SelectStation(g.run, "YSSY"));
   g.run.state.areaWidthText = "8";
   EXPECT_TRUE(SelectStation(g.run, "YSSY"));
+}
+
+
+// The area is read from its texts once and kept while they stay the same; a change of
+// any one of them must be seen at the next report, in the same run or in another.
+TEST_F(SelectStationTest, AChangeOfAnyAreaTextIsSeenAtTheNextReport) {
+  RunFixture other;
+  other.SetStations({StationLine("06240", "EHAM", 5230, 477, -3, "AMSTERDAM")});
+  other.run.state.areaFromLatitude = " 52.30";
+  other.run.state.areaFromLongitude = " 004.77";
+  other.run.state.areaToLatitude = " 52.30";
+  other.run.state.areaToLongitude = " 004.77";
+  other.run.state.areaWidthText = "10";
+
+  RunState& s = f.run.state;
+  Text<9>* const texts[] = {&s.areaFromLatitude, &s.areaFromLongitude, &s.areaToLatitude,
+                            &s.areaToLongitude};
+  for (Text<9>* text : texts) {
+    SCOPED_TRACE(text->str());
+    // Bern (46.91/7.50) lies 33 miles from 47.00/8.00: outside a circle of 30 miles.
+    s.areaWidthText = "60";
+    EXPECT_FALSE(SelectStation(f.run, "LSZB"));
+    // Moving one end of the area towards Bern puts it inside.
+    const Text<9> kept = *text;
+    *text = text == texts[0] || text == texts[2] ? " 46.80" : " 007.50";
+    EXPECT_TRUE(SelectStation(f.run, "LSZB"));
+    // Another run with its own area in between, and this one's answer stays its own.
+    EXPECT_TRUE(SelectStation(other.run, "EHAM"));
+    other.run.stations.ClearWritten();
+    f.run.stations.ClearWritten();
+    EXPECT_TRUE(SelectStation(f.run, "LSZB"));
+    f.run.stations.ClearWritten();
+    *text = kept;
+  }
+}
+
+// TwoDecimals writes what printf's "%.2f" writes, halves on exact binary values rounded
+// to even, for positions and far beyond them.
+TEST(TwoDecimalsTest, WritesWhatPrintfWrites) {
+  std::vector<double> values = {0.005,  0.015, 0.025,    0.125,  0.375,   2.675, 1.005,
+                                -0.001, -0.005, -0.125,  89.99,  -89.99,  1e15,  -1e15,
+                                4503599627370495.5, 4503599627370496.0, 1e300, -1e300,
+                                5e-324, -5e-324, 1e-3,   69.995, -20.005, 180.0};
+  for (int h = -36000; h <= 36000; h += 7) values.push_back(h / 100.0);
+  for (int k = -200000; k <= 200000; k += 13) values.push_back(k * 0.005);
+  for (double v = 1e-6; v < 1e18; v *= 1.37) {
+    values.push_back(v);
+    values.push_back(-v);
+  }
+  for (double v : values) {
+    char printed[64];
+    std::snprintf(printed, sizeof printed, "%.2f", v);
+    ASSERT_EQ(std::string(printed), TwoDecimals(v).view()) << std::hexfloat << v;
+  }
+  EXPECT_EQ("0.00", TwoDecimals(-0.0).view());
+  // What does not fit 64 bytes of printf is cut there.
+  EXPECT_EQ(63u, TwoDecimals(1e300).size());
 }
 
 }  // namespace

@@ -28,6 +28,21 @@ std::vector<std::string> ReadAll(const std::string& dosPath, std::size_t maxLeng
   return lines;
 }
 
+// The same with ReadLineView, whose lines are views into the file's buffer or `spare`.
+std::vector<std::string> ReadAllViews(const std::string& dosPath, std::size_t maxLength) {
+  std::vector<std::string> lines;
+  TextFile file;
+  EXPECT_EQ(kOk, file.OpenRead(dosPath));
+  std::string spare;
+  while (!file.AtEnd() && lines.size() < 100000) {
+    std::string_view line = "left over";
+    EXPECT_EQ(kOk, file.ReadLineView(line, maxLength, spare));
+    lines.emplace_back(line);
+  }
+  EXPECT_EQ(kOk, file.Close());
+  return lines;
+}
+
 TEST(TextFileReadTest, ReadsDosAndHostLineEnds) {
   using Lines = std::vector<std::string>;
   struct Case {
@@ -61,6 +76,7 @@ TEST(TextFileReadTest, ReadsDosAndHostLineEnds) {
     SCOPED_TRACE(c.label);
     dir.WriteFile("in.txt", c.bytes);
     EXPECT_EQ(c.lines, ReadAll(dir.Dos("IN.TXT"), c.maxLength));
+    EXPECT_EQ(c.lines, ReadAllViews(dir.Dos("IN.TXT"), c.maxLength));
   }
 }
 
@@ -81,6 +97,46 @@ TEST(TextFileReadTest, LineEndsAcrossBufferBoundaries) {
   }
   dir.WriteFile("long.txt", bytes);
   EXPECT_EQ(expected, ReadAll(dir.Dos("long.txt"), 8192));
+  EXPECT_EQ(expected, ReadAllViews(dir.Dos("long.txt"), 8192));
+}
+
+// Input is read in blocks of 128 KiB. A line end, a CR of a line end and a Ctrl-Z on
+// either side of the first block's end, each read both ways, cut and uncut.
+TEST(TextFileReadTest, LinesAcrossTheEndOfAReadBlock) {
+  constexpr int kBlock = 128 * 1024;
+  const std::string opening(200, 'a');  // a first line, so the long one starts inside
+  struct Case {
+    const char* label;
+    int shift;         // where the long line's text ends, against the block's end
+    std::string tail;  // what follows its text
+    std::vector<std::string> lines;  // the rest of the long line, then the lines after it
+  };
+  const Case cases[] = {
+      {"LF first in the next block", 0, "\nB\r\n", {"", "B"}},
+      {"CR LF first in the next block", 0, "\r\nB\r\n", {"", "B"}},
+      {"CR last in the block, LF first in the next", -1, "\r\nB\r\n", {"", "B"}},
+      {"lone CR last in the block", -1, "\rB\n", {"\rB"}},
+      {"Ctrl-Z first in the next block", 0, "\x1A" "B\r\n", {""}},
+      {"Ctrl-Z last in the block", -1, "\x1A" "B\r\n", {""}},
+      {"line across the end", -1, "CD\r\nE", {"CD", "E"}},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const auto textLength = static_cast<std::size_t>(kBlock + c.shift) - opening.size() - 2;
+    const std::string text(textLength, 'x');
+    dir.WriteFile("block.txt", opening + "\r\n" + text + c.tail);
+
+    std::vector<std::string> whole = {opening, text + c.lines.front()};
+    whole.insert(whole.end(), c.lines.begin() + 1, c.lines.end());
+    EXPECT_EQ(whole, ReadAll(dir.Dos("block.txt"), 2 * kBlock));
+    EXPECT_EQ(whole, ReadAllViews(dir.Dos("block.txt"), 2 * kBlock));
+
+    std::vector<std::string> cut = whole;
+    cut[1].resize(255);
+    EXPECT_EQ(cut, ReadAll(dir.Dos("block.txt"), 255));
+    EXPECT_EQ(cut, ReadAllViews(dir.Dos("block.txt"), 255));
+  }
 }
 
 TEST(TextFileReadTest, AtEndAndReadingPastTheEnd) {

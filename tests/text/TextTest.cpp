@@ -147,5 +147,41 @@ TEST(TextTest, ComparesWithLiteralsStringsAndOtherCapacities) {
   EXPECT_EQ(names, sorted);
 }
 
+
+// Texts of every length up to 20, compared and copied with a difference at each place:
+// short texts are copied and compared in overlapping words, not byte by byte.
+TEST(TextTest, ShortTextsCompareAndCopyAtEveryLength) {
+  for (std::size_t n = 0; n <= 20; ++n) {
+    const std::string text = std::string("ABCDEFGHIJKLMNOPQRSTU").substr(0, n);
+    SCOPED_TRACE(n);
+    const Str copy(text);
+    EXPECT_EQ(copy.view(), text);
+    EXPECT_TRUE(copy == text);
+    const Text<20> field = copy;
+    EXPECT_TRUE(field == copy);
+    for (std::size_t k = 0; k < n; ++k) {
+      std::string other = text;
+      other[k] = 'x';
+      EXPECT_FALSE(copy == other) << "differs at " << k;
+    }
+    EXPECT_FALSE(copy == text + "V");
+    Str appended("<");
+    appended += text;
+    EXPECT_EQ(appended.view(), "<" + text);
+  }
+}
+
+TEST(TextTest, ATextTakesAPartOfItself) {
+  Str t("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+  t = t.view().substr(3, 20);
+  EXPECT_EQ("3456789ABCDEFGHIJKLM", t.view());
+  t = t.view().substr(1, 5);
+  EXPECT_EQ("45678", t.view());
+  t = t.view().substr(2);
+  EXPECT_EQ("678", t.view());
+  t += t.view();
+  EXPECT_EQ("678678", t.view());
+}
+
 }  // namespace
 }  // namespace nubis

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -421,6 +422,87 @@ TEST(TextToRealTest, ReadsWholeAndFractionPartsSeparately) {
   for (const Case& c : cases) {
     SCOPED_TRACE(Show(c.text));
     EXPECT_DOUBLE_EQ(TextToReal(c.text), c.expected);
+  }
+}
+
+
+// The positions of a station list and of an area take a shortcut; a blank inside the
+// number sends the same number the general way, which TextToReal reads alike.
+TEST(TextToRealTest, PositionTextsReadTheSameAsTheGeneralWay) {
+  const char* const texts[] = {" 47.28",  "-33.56",   "  -008.50", "+3.5",       "0.00",
+                               "-0.00",   "89.99",    "-179.99",   "123456789.0123456789",
+                               "1.5",     "007.070",  "-0.001",    "999999999.9999999999"};
+  for (const char* text : texts) {
+    std::string spread = text;
+    spread.insert(spread.find_first_of("0123456789") + 1, " ");
+    SCOPED_TRACE(Show(text) + " against " + Show(spread));
+    const double direct = TextToReal(text);
+    const double general = TextToReal(spread);
+    EXPECT_EQ(std::signbit(direct), std::signbit(general));
+    EXPECT_EQ(direct, general);
+  }
+  EXPECT_TRUE(std::signbit(TextToReal("-0.00")));  // the sign of the whole part, even of 0
+}
+
+TEST(IsNumericTest, ALongWholeNumberIsReadInTheFractionFieldToo) {
+  EXPECT_TRUE(IsNumeric(std::string(11, ' ') + "5"));
+  // Twelve blanks fill the field before the digit.
+  EXPECT_FALSE(IsNumeric(std::string(12, ' ') + "5"));
+  EXPECT_TRUE(IsNumeric("000000000000001"));
+}
+
+TEST(TrimViewTest, TrimsLikeTrimWithoutTheCut) {
+  const std::string cases[] = {"", "   ", " A ", "==A==", "A", kLong300, " " + kLong300 + " "};
+  for (const std::string& text : cases) {
+    for (char mode : {'L', 'T', 'B', 'l', 't'}) {
+      SCOPED_TRACE(Show(text) + " mode " + mode);
+      EXPECT_EQ(Str(TrimView(text, mode, ' ')), Trim(text, mode, ' '));
+      EXPECT_EQ(Str(TrimView(text, mode, '=')), Trim(text, mode, '='));
+    }
+  }
+  EXPECT_EQ(300u, TrimView(" " + kLong300, 'L', ' ').size());
+}
+
+TEST(UpperCaseInPlaceTest, ChangesWhatUpperCaseChangesAndTellsWhenItWould) {
+  std::string every;
+  for (int c = 0; c < 256; ++c) every.push_back(static_cast<char>(c));
+  for (std::size_t length : {std::size_t{0}, std::size_t{1}, std::size_t{15}, std::size_t{17},
+                             std::size_t{80}, std::size_t{256}}) {
+    const std::string text = every.substr(256 - length);
+    std::string changed = text;
+    UpperCaseInPlace(changed);
+    EXPECT_EQ(UpperCase(text), changed.substr(0, 255));
+    EXPECT_EQ(UpperCase(text).view() != std::string_view(text).substr(0, 255),
+              HasSmallLetters(text.substr(0, 255)));
+  }
+  EXPECT_FALSE(HasSmallLetters("EHAM 121150Z 24010KT 9999 FEW020 12/08 Q1013 NOSIG"));
+  EXPECT_TRUE(HasSmallLetters("EHAM 121150Z 24010KT 9999 FEW020 12/08 Q1013 NOSIg"));
+  EXPECT_FALSE(HasSmallLetters("\x81\x84@[`{"));
+}
+
+// Words answers as WordAt and WordCount do, in any order of questions, also for a text
+// of more words than it keeps.
+TEST(WordsTest, FindsTheWordsWordAtFinds) {
+  std::string many;
+  for (int k = 0; k < 140; ++k) many += " W" + std::to_string(k);
+  const std::string cases[] = {"",         "   ",     "EHAM 121150Z", "EHAM 121150Z ",
+                               "  KT  ",   "A\tB C", " A  B  ",      "X",
+                               many,       many + " ", kLong300};
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(Show(text.substr(0, 40)));
+    const int count = WordCount(text);
+    Words forward(text);
+    for (int n = -1; n <= count + 2; ++n) {
+      EXPECT_EQ(Str(forward.At(n)), WordAt(text, n)) << "word " << n;
+    }
+    Words backward(text);
+    for (int n = count + 2; n >= -1; --n) {
+      EXPECT_EQ(Str(backward.At(n)), WordAt(text, n)) << "word " << n;
+    }
+    Words has(text);
+    int words = 0;
+    while (has.Has(words + 1)) ++words;
+    EXPECT_EQ(words, count - (count > 0 && text.back() == ' ' ? 1 : 0));
   }
 }
 

@@ -1,0 +1,22 @@
+// fixed_run: nubis-run with a clock that does not depend on the time of day, so that
+// two builds given the same start directory write the same bytes. The benchmarks use
+// it to show that a faster build still writes what the one before it wrote.
+//
+// Usage: fixed_run [nubis-run arguments]   (in a start directory, like nubis-run)
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/BatchRun.h"
+#include "dos/Clock.h"
+
+int main(int argc, char** argv) {
+  // Every reading of the time moves on by 7 hundredths: the cloud decoder reseeds from
+  // the time for each group, and a clock that stood still would give every report the
+  // same draws and hide a change in their order.
+  nubis::dos::FixedClock clock(nubis::dos::Date{1997, 3, 5, 3},
+                               nubis::dos::TimeOfDay{9, 7, 30, 0}, 7);
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  return nubis::BatchRunMain(args, std::cout, std::cerr, clock);
+}

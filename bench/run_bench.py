@@ -1,0 +1,245 @@
+#!/usr/bin/env python3
+"""The figures of `make bench`: micro-benchmarks, whole runs, start-up, and the targets.
+
+Usage: run_bench.py BUILD_DIR SOURCE_DIR
+
+BUILD_DIR is a Release build with -DNUBIS_BENCH=ON (nubis-run, nubis, bench/nubis_bench,
+bench/read_lines built). The data goes to BUILD_DIR/bench-data, made by
+make_bench_data.py from the real reports of tests/data/real-metars.txt the first time.
+
+Whole runs: each program runs several times on each file, warm in the page cache, and
+its best wall time counts (other work on the machine only ever adds time); peak memory is
+the largest maximum resident set seen, from /usr/bin/time. Beside nubis-run the same
+script times `wc -l`, `cat > /dev/null` and read_lines (the run's own line reading and
+nothing else), so that the ratios compare programs measured together.
+"""
+
+import json
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+BUILD = os.path.abspath(sys.argv[1])
+SOURCE = os.path.abspath(sys.argv[2])
+DATA = os.path.join(BUILD, "bench-data")
+CORPUS = os.path.join(SOURCE, "tests", "data", "real-metars.txt")
+SIZES = [1000, 100000, 1000000]
+REPEATS = {1000: 15, 100000: 9, 1000000: 7}
+NUBIS_RUN = os.path.join(BUILD, "app", "nubis-run")
+NUBIS = os.path.join(BUILD, "app", "nubis")
+MICRO = os.path.join(BUILD, "bench", "nubis_bench")
+READ_LINES = os.path.join(BUILD, "bench", "read_lines")
+OBS = os.path.join("OBS", "BENCH.OBS")
+
+# The targets of the performance work.
+TIME_RATIO_TARGET = 3.0  # nubis-run over 10^6 reports against wc -l on the same file
+MEMORY_GROWTH_TARGET = 0.10  # 10^6 reports against 10^3 reports
+MEMORY_LIMIT_KIB = 8 * 1024
+FASTEST_OTHER_DECODER = 180000.0  # reports per second, measured earlier on this machine
+OTHER_DECODER_SHARE_OF_WC = 1.0 / 200  # its rate as a share of wc -l's line rate
+DECODE_FACTOR = 10.0
+
+verdicts = []
+
+
+def verdict(ok, text):
+    verdicts.append(("met    " if ok else "NOT MET") + "  " + text)
+
+
+def make_data():
+    subprocess.run([sys.executable, os.path.join(SOURCE, "bench", "make_bench_data.py"), CORPUS,
+                    os.path.join(SOURCE, "data", "stations"),
+                    os.path.join(SOURCE, "data", "ICAO.DAT"), DATA] + [str(s) for s in SIZES],
+                   check=True)
+
+
+def clean_outputs(start):
+    for sub in ("FLTSHOP", "ADV"):
+        folder = os.path.join(start, sub)
+        for name in os.listdir(folder):
+            os.remove(os.path.join(folder, name))
+    listing = os.path.join(start, "NUBIS.RPT")
+    if os.path.exists(listing):
+        os.remove(listing)
+
+
+def timed(command, cwd, stdout=subprocess.DEVNULL):
+    """Wall time in seconds and peak memory in KiB of one run of `command`."""
+    with tempfile.NamedTemporaryFile("r") as report:
+        started = time.perf_counter()
+        subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report.name] + command, cwd=cwd,
+                       stdout=stdout, check=True)
+        elapsed = time.perf_counter() - started
+        return elapsed, int(report.read().split()[-1])
+
+
+def best_of(command, cwd, repeats, before=None, stdout=subprocess.DEVNULL):
+    times, peaks = [], []
+    for _ in range(repeats):
+        if before:
+            before()
+        elapsed, peak = timed(command, cwd, stdout)
+        times.append(elapsed)
+        peaks.append(peak)
+    return min(times), statistics.median(times), max(peaks)
+
+
+def whole_runs():
+    print("\n== Whole runs (best of several runs, file warm in the page cache) ==\n")
+    rows = {}
+    for size in SIZES:
+        start = os.path.join(DATA, str(size))
+        path = os.path.join(start, OBS)
+        with open(path, "rb") as f:
+            lines = f.read().count(b"\n")
+        megabytes = os.path.getsize(path) / 1e6
+        repeats = REPEATS[size]
+        subprocess.run(["cat", path], stdout=subprocess.DEVNULL, check=True)
+        wc = best_of(["wc", "-l", OBS], start, repeats)
+        with open(os.devnull, "wb") as null:
+            cat = best_of(["cat", OBS], start, repeats, stdout=null)
+        read = best_of([READ_LINES, OBS], start, repeats)
+        run = best_of([NUBIS_RUN, OBS], start, repeats, before=lambda: clean_outputs(start))
+        rows[size] = dict(lines=lines, mb=megabytes, wc=wc, cat=cat, read=read, run=run)
+
+    header = ("%9s %9s %7s | %8s %8s %10s %10s | %7s %7s %7s | %9s %8s" %
+              ("reports", "lines", "MB", "wc -l", "cat", "read_lines", "nubis-run", "run/wc",
+               "run/cat", "read/wc", "reports/s", "peak KiB"))
+    print(header)
+    print("-" * len(header))
+    for size, r in rows.items():
+        wc, cat, read, run = r["wc"][0], r["cat"][0], r["read"][0], r["run"][0]
+        print("%9d %9d %7.1f | %6.1fms %6.1fms %8.1fms %8.1fms | %6.1fx %6.1fx %6.1fx | %9.0f %8d" %
+              (size, r["lines"], r["mb"], wc * 1e3, cat * 1e3, read * 1e3, run * 1e3, run / wc,
+               run / cat, read / wc, size / run, r["run"][2]))
+    print("\n(median times of nubis-run: %s; peak memory of wc -l: %d KiB)" %
+          (", ".join("%d reports %.1f ms" % (s, r["run"][1] * 1e3) for s, r in rows.items()),
+           rows[SIZES[-1]]["wc"][2]))
+
+    big, small = rows[SIZES[-1]], rows[SIZES[0]]
+    ratio = big["run"][0] / big["wc"][0]
+    verdict(ratio <= TIME_RATIO_TARGET,
+            "nubis-run over 10^6 reports within %.0fx wc -l: %.1fx (%.1f ms against %.1f ms)" %
+            (TIME_RATIO_TARGET, ratio, big["run"][0] * 1e3, big["wc"][0] * 1e3))
+    growth = big["run"][2] / small["run"][2] - 1
+    verdict(growth <= MEMORY_GROWTH_TARGET,
+            "peak memory of 10^6 reports within %d%% of 10^3 reports: %+.1f%% (%d KiB against "
+            "%d KiB)" % (MEMORY_GROWTH_TARGET * 100, growth * 100, big["run"][2],
+                         small["run"][2]))
+    verdict(big["run"][2] < MEMORY_LIMIT_KIB,
+            "peak memory under 8 MiB: %d KiB" % big["run"][2])
+    return big
+
+
+def micro(start):
+    print("\n== Micro-benchmarks (Google Benchmark) ==\n")
+    out = os.path.join(BUILD, "bench-micro.json")
+    subprocess.run([MICRO, "--benchmark_out=" + out, "--benchmark_out_format=json",
+                    "--benchmark_repetitions=3", "--benchmark_report_aggregates_only=true",
+                    start, CORPUS], check=True, cwd=BUILD)
+    with open(out) as f:
+        results = json.load(f)["benchmarks"]
+    rates = {}
+    for b in results:
+        if b.get("aggregate_name") == "median":
+            rates[b["run_name"]] = b.get("items_per_second", 0.0)
+    return rates
+
+
+def decoding(rates, big):
+    kept = rates.get("BM_DecodeKeptReport", 0.0)
+    mixed = rates.get("BM_DecodeMixedReport", 0.0)
+    wc_line_rate = big["lines"] / big["wc"][0]
+    print("\n== Decoding ==\n")
+    print("DecodeReport with WriteStationBlock, kept stations: %10.0f reports/s" % kept)
+    print("DecodeReport over the corpus, after every station was written: %10.0f reports/s" %
+          mixed)
+    print("wc -l on the 10^6-report file: %.0f lines/s; the other decoder's share of it (1/200): "
+          "%.0f reports/s" % (wc_line_rate, wc_line_rate * OTHER_DECODER_SHARE_OF_WC))
+    target = FASTEST_OTHER_DECODER * DECODE_FACTOR
+    verdict(kept >= target,
+            "decoding kept reports at least 10x the fastest open decoder (%.0f/s): %.0f/s, "
+            "%.1fx that decoder" % (target, kept, kept / FASTEST_OTHER_DECODER))
+    relative = wc_line_rate * OTHER_DECODER_SHARE_OF_WC * DECODE_FACTOR
+    verdict(kept >= relative,
+            "the same against wc -l here (1/20 of its line rate, %.0f/s): %.0f/s" %
+            (relative, kept))
+
+
+def startup(start):
+    """Time from starting nubis in tmux to its first frame (the status line shown)."""
+    print("\n== Start-up of the full-screen nubis (2000 stations, in tmux) ==\n")
+    if shutil.which("tmux") is None or not os.path.exists(NUBIS):
+        print("skipped: needs tmux and %s" % NUBIS)
+        return
+    server = "nubis-bench-%d" % os.getpid()
+    env = {k: v for k, v in os.environ.items() if k not in ("TMUX", "TMUX_PANE")}
+    env["LANG"] = "C.UTF-8"
+
+    def tmux(*args):
+        return subprocess.run(["tmux", "-u", "-L", server, "-f", "/dev/null", *args],
+                              capture_output=True, text=True, env=env).stdout
+
+    work = tempfile.mkdtemp(prefix="nubis-bench-")
+    shutil.copytree(start, work, dirs_exist_ok=True,
+                    ignore=shutil.ignore_patterns("BENCH.OBS", "NUBIS*.TXT", "NUBIS.RPT"))
+    def screen_shows(text, timeout):
+        deadline = time.perf_counter() + timeout
+        while time.perf_counter() < deadline:
+            if text in tmux("capture-pane", "-p", "-t", "main"):
+                return True
+            time.sleep(0.002)
+        return False
+
+    def first_frames(command):
+        times = []
+        for _ in range(7):
+            started = time.perf_counter()
+            tmux("respawn-pane", "-k", "-t", "main", "sh", "-c", command + "; exec sleep 600")
+            if screen_shows("F9 Run", 20):
+                times.append(time.perf_counter() - started)
+            # Back to an idle pane, so that the next start is seen from its beginning.
+            tmux("respawn-pane", "-k", "-t", "main", "sh", "-c", "echo idle; exec sleep 600")
+            screen_shows("idle", 5)
+        return times
+
+    try:
+        tmux("new-session", "-d", "-s", "main", "-x", "80", "-y", "25", "sh", "-c",
+             "echo idle; exec sleep 600")
+        screen_shows("idle", 5)
+        # The same text from echo: what starting a pane and polling it costs by itself.
+        echo = first_frames("echo 'F9 Run'")
+        times = first_frames("cd '%s' && LANG=C.UTF-8 LC_ALL=C.UTF-8 '%s'" % (work, NUBIS))
+    finally:
+        tmux("kill-server")
+        shutil.rmtree(work, ignore_errors=True)
+    if times and echo:
+        print("nubis: first frame after %.1f ms (best of %d; median %.1f ms)" %
+              (min(times) * 1e3, len(times), statistics.median(times) * 1e3))
+        print("echo of the same text: %.1f ms (best; median %.1f ms): the pane's start and "
+              "the polling" % (min(echo) * 1e3, statistics.median(echo) * 1e3))
+    else:
+        print("the first frame did not appear within 20 s")
+
+
+def main():
+    for program in (NUBIS_RUN, MICRO, READ_LINES):
+        if not os.path.exists(program):
+            sys.exit("run_bench.py: %s is missing; build with -DNUBIS_BENCH=ON" % program)
+    make_data()
+    start = os.path.join(DATA, str(SIZES[0]))
+    rates = micro(start)
+    big = whole_runs()
+    decoding(rates, big)
+    startup(start)
+    print("\n== Targets ==\n")
+    for line in verdicts:
+        print(line)
+
+
+if __name__ == "__main__":
+    main()
