@@ -1,8 +1,12 @@
 #include "adventure/StationBlock.h"
 
-#include <string>
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
 
 #include "dos/Fatal.h"
+#include "text/Text.h"
 #include "text/TextUtil.h"
 
 namespace nubis {
@@ -11,34 +15,88 @@ namespace {
 
 constexpr std::string_view kAdventureFile = "NUBIS00.TXT";
 
-void Put(Run& run, std::string_view line) {
-  dos::Check(run.adventureFile.WriteLine(line), "write", kAdventureFile);
+// One line of the block, put together in place: a block has up to seventeen lines of a
+// few dozen characters each, and it is written for every kept report. Like a text, the
+// line keeps its first 255 characters and drops the rest.
+class Line {
+ public:
+  Line& operator<<(std::string_view s) {
+    const std::size_t room = kMaxText - length_;
+    const std::size_t n = s.size() < room ? s.size() : room;
+    CopyChars(chars_ + length_, s.data(), n);
+    length_ += n;
+    return *this;
+  }
+  Line& operator<<(char c) {
+    if (length_ < kMaxText) chars_[length_++] = c;
+    return *this;
+  }
+  Line& operator<<(std::int32_t n) {
+    char digits[16];
+    const auto result = std::to_chars(digits, digits + sizeof digits, n);
+    return *this << std::string_view(digits, static_cast<std::size_t>(result.ptr - digits));
+  }
+  // The text without its leading and trailing blanks, with `fill` before it up to `width`
+  // characters (a longer text stays whole).
+  Line& Right(std::string_view s, std::size_t width, char fill = ' ') {
+    const std::string_view trimmed = TrimView(s, 'B', ' ');
+    for (std::size_t k = trimmed.size(); k < width; ++k) *this << fill;
+    return *this << trimmed;
+  }
+  Line& Right(std::int32_t n, std::size_t width, char fill = ' ') {
+    char digits[16];
+    const auto result = std::to_chars(digits, digits + sizeof digits, n);
+    return Right(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)), width,
+                 fill);
+  }
+  // The text cut or filled with blanks after it to exactly `width` characters.
+  Line& Left(std::string_view s, std::size_t width) {
+    *this << s.substr(0, width);
+    for (std::size_t k = s.size(); k < width; ++k) *this << ' ';
+    return *this;
+  }
+
+  std::string_view view() const { return std::string_view(chars_, length_); }
+
+ private:
+  char chars_[kMaxText];
+  std::size_t length_ = 0;
+};
+
+void Put(Run& run, const Line& line) {
+  dos::Check(run.adventureFile.WriteLine(line.view()), "write", kAdventureFile);
 }
 
-Str R(std::string_view x, int w) { return PadLeft(x, w, ' '); }
-Str Z(std::string_view x, int w) { return PadLeft(x, w, '0'); }
-Str L(std::string_view x, int w) { return PadRight(x, w, ' '); }
-Str I(std::int32_t n) { return IntToText(n); }
+void Put(Run& run, std::string_view text) {
+  dos::Check(run.adventureFile.WriteLine(text), "write", kAdventureFile);
+}
 
 void WriteSwitchTest(Run& run) {
   const DecodedReport& r = run.report;
-  Put(run, "  vAD = Air_DISTANCE (" + r.latitudeText + ", " + r.longitudeText + ")");
-  Put(run, "  IF vAD < vADlast AND WMO != " + r.wmoNumber + " THEN");
-  Put(run, "         WMO     = " + r.wmoNumber + "      ; Set WMO-Id when entering " +
-               r.stationCode + "-area");
+  Put(run, Line() << "  vAD = Air_DISTANCE (" << r.latitudeText << ", " << r.longitudeText
+                  << ")");
+  Put(run, Line() << "  IF vAD < vADlast AND WMO != " << r.wmoNumber << " THEN");
+  Put(run, Line() << "         WMO     = " << r.wmoNumber << "      ; Set WMO-Id when entering "
+                  << r.stationCode << "-area");
   Put(run, "         vADlast = vAD        ; Save current Air-Distance");
-  Put(run, "         WEATHER \"" + r.stationCode + "/" + r.stationName + "\"," +
-               r.weatherNorthText + ", " + r.longitudeText + ", " + r.weatherSouthText + ", " +
-               r.longitudeText);
+  Put(run, Line() << "         WEATHER \"" << r.stationCode << '/' << r.stationName << "\","
+                  << r.weatherNorthText << ", " << r.longitudeText << ", " << r.weatherSouthText
+                  << ", " << r.longitudeText);
   Put(run, "         WEATHER_CHAR  1000,  9, 270, 1");
 }
 
 // A wind layer line; the speed is written with at least two digits.
-Str WindLine(int layer, std::string_view base, std::string_view top, const DecodedReport& r,
-             std::string_view direction, std::int16_t speed) {
-  return "         WINDS " + I(layer) + ", " + R(base, 5) + "," + R(top, 5) + "," +
-         L(r.windCharacter, 6) + "," + direction + "," +
-         TwoDigits(static_cast<std::uint16_t>(speed)) + "," + R(r.gustFactorText, 3);
+void PutWindLine(Run& run, char layer, std::string_view base, std::string_view top,
+                 const Line& direction, std::int16_t speed) {
+  const DecodedReport& r = run.report;
+  Line line;
+  line << "         WINDS " << layer << ", ";
+  line.Right(base, 5) << ',';
+  line.Right(top, 5) << ',';
+  line.Left(r.windCharacter, 6) << ',' << direction.view() << ',';
+  line.Right(static_cast<std::int32_t>(static_cast<std::uint16_t>(speed)), 2, '0') << ',';
+  line.Right(r.gustFactorText, 3);
+  Put(run, line);
 }
 
 void WriteWinds(Run& run) {
@@ -47,11 +105,15 @@ void WriteWinds(Run& run) {
   // A speed below 0 comes only from a malformed group; such a wind is left out rather
   // than written with a number the simulator cannot read.
   if (r.windSpeed < 0 || r.windSpeed2 < 0 || r.windSpeed3 < 0) return;
-  Put(run, WindLine(1, "0", r.windLayer1Top, r, R(r.windDirectionText, 3), r.windSpeed));
-  Put(run, WindLine(2, r.windLayer2Base, r.windLayer2Top, r, Z(I(r.windDirection2), 3),
-                    r.windSpeed2));
-  Put(run, WindLine(3, r.windLayer2Top, r.windLayer3Top, r, Z(I(r.windDirection3), 3),
-                    r.windSpeed3));
+  Line direction1;
+  direction1.Right(r.windDirectionText, 3);
+  PutWindLine(run, '1', "0", r.windLayer1Top, direction1, r.windSpeed);
+  Line direction2;
+  direction2.Right(r.windDirection2, 3, '0');
+  PutWindLine(run, '2', r.windLayer2Base, r.windLayer2Top, direction2, r.windSpeed2);
+  Line direction3;
+  direction3.Right(r.windDirection3, 3, '0');
+  PutWindLine(run, '3', r.windLayer2Top, r.windLayer3Top, direction3, r.windSpeed3);
 }
 
 void WriteSkyAndVisibility(Run& run) {
@@ -62,38 +124,50 @@ void WriteSkyAndVisibility(Run& run) {
   }
   for (int k = 1; k <= r.cloudLayerCount && k <= 3; ++k) {
     const CloudLayer& c = r.cloudLayers[k - 1];
-    Put(run, "         CLOUDS " + I(k) + "," + R(I(c.base), 5) + "," + R(I(c.top), 5) + "," +
-                 R(c.name, 13) + "," + R(c.coverageName, 11) + "," + R(I(c.turbulence), 3) +
-                 "," + R(I(c.spareValue), 3) + "," + " 1");
+    Line line;
+    line << "         CLOUDS " << static_cast<std::int32_t>(k) << ',';
+    line.Right(c.base, 5) << ',';
+    line.Right(c.top, 5) << ',';
+    line.Right(c.name, 13) << ',';
+    line.Right(c.coverageName, 11) << ',';
+    line.Right(c.turbulence, 3) << ',';
+    line.Right(c.spareValue, 3) << ", 1";
+    Put(run, line);
   }
-  if (r.visibilityFound) Put(run, "         VISIBILITY " + r.visibilityText);
+  if (r.visibilityFound) Put(run, Line() << "         VISIBILITY " << r.visibilityText);
+}
+
+void PutTemperature(Run& run, char layer, std::string_view altitude, std::string_view degrees) {
+  Line line;
+  line << "         TEMPERATURE " << layer << ", ";
+  line.Right(altitude, 5) << ", ";
+  line.Right(degrees, 3) << ", 0";
+  Put(run, line);
 }
 
 void WriteTemperatures(Run& run) {
   const DecodedReport& r = run.report;
   if (!r.temperatureFound) return;
-  Put(run, "         TEMPERATURE 1, " + R(r.elevationText, 5) + ", " + R(r.temperatureText, 3) +
-               ", 0");
-  Put(run, "         TEMPERATURE 2, " + R(r.temperature2Altitude, 5) + ", " +
-               R(r.temperature2Text, 3) + ", 0");
-  Put(run, "         TEMPERATURE 3, " + R(r.temperature3Altitude, 5) + ", " +
-               R(r.temperature3Text, 3) + ", 0");
+  PutTemperature(run, '1', r.elevationText, r.temperatureText);
+  PutTemperature(run, '2', r.temperature2Altitude, r.temperature2Text);
+  PutTemperature(run, '3', r.temperature3Altitude, r.temperature3Text);
 }
 
 void WritePressure(Run& run) {
   const DecodedReport& r = run.report;
-  if (r.pressureFound) Put(run, "         BARO_PRESSURE " + r.pressureText + ", 0");
+  if (r.pressureFound) Put(run, Line() << "         BARO_PRESSURE " << r.pressureText << ", 0");
 }
 
 void WriteSoundCheck(Run& run) {
   if (!run.state.soundCheck) return;
   for (int k = 1; k <= 4; ++k) {
-    Put(run, "         PLAY \"FS_" + SubText(run.report.stationCode, k, 1) + ".WAV\"");
+    Put(run, Line() << "         PLAY \"FS_" << SubText(run.report.stationCode, k, 1)
+                    << ".WAV\"");
   }
 }
 
 void WriteTracking(Run& run) {
-  Put(run, "  ELSEIF WMO = " + run.report.wmoNumber + " THEN");
+  Put(run, Line() << "  ELSEIF WMO = " << run.report.wmoNumber << " THEN");
   Put(run, "         vADlast = vAD");
   Put(run, "         ENDIF");
 }

@@ -91,8 +91,12 @@ void DecodeOlderForm(std::string_view group, std::uint8_t typeIndex, CloudLayer&
 }  // namespace
 
 std::uint8_t CloudTypeIndex(std::string_view code) {
+  // Every code has two letters; the rows are compared as pairs of bytes, since the test
+  // is made several times for every group of a written report.
+  if (code.size() != 2) return kNoCloudType;
   for (std::size_t i = 0; i < cloudTypes.size(); ++i) {
-    if (cloudTypes[i].code == code) return static_cast<std::uint8_t>(i);
+    const std::string_view row = cloudTypes[i].code.view();
+    if (row[0] == code[0] && row[1] == code[1]) return static_cast<std::uint8_t>(i);
   }
   return kNoCloudType;
 }

@@ -142,7 +142,7 @@ void DecodeReport(Run& run, std::string_view line) {
   for (int n = 1; k == 0 && words.Has(n); ++n) {
     if (words.At(n).size() == 4) k = n;
   }
-  if (k == 0) k = WordCount(line);
+  if (k == 0) k = words.Count();
   if (words.At(k) == "METAR") ++k;
   if (words.At(k + 1) == "NIL") return;
 
@@ -161,7 +161,7 @@ void DecodeReport(Run& run, std::string_view line) {
   std::int32_t number = 0;
   if (time.view().find('Z') != std::string_view::npos || ReadWholeNumber(time, number)) ++k;
 
-  const int groupCount = WordCount(line);
+  const int groupCount = words.Count();
   for (; k <= groupCount; ++k) {
     const Group g = words.At(k);
     if (!DecodeGroup(run, words, k, g)) break;

@@ -89,7 +89,12 @@ void StationDirectory::Load(MessageSink* messages) {
 void StationDirectory::BuildIndex() {
   positions_.clear();
   for (const StationRecord& s : stations_) {
-    positions_.push_back({PositionToSeconds(s.latitudeText), PositionToSeconds(s.longitudeText)});
+    double latitude = 0;
+    double longitude = 0;
+    if (!ReadReal(s.latitudeText, latitude)) latitude = 0;
+    if (!ReadReal(s.longitudeText, longitude)) longitude = 0;
+    positions_.push_back({PositionToSeconds(s.latitudeText), PositionToSeconds(s.longitudeText),
+                          latitude, longitude});
   }
   index_.assign(kIndexSize, IndexSlot{});
   for (std::size_t i = 0; i < stations_.size(); ++i) {

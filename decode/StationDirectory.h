@@ -50,6 +50,10 @@ class StationDirectory {
   // read once when the table is filled, for the area test of each of its reports.
   double latitudeSeconds(std::uint16_t n) const { return positions_[n - 1].latitude; }
   double longitudeSeconds(std::uint16_t n) const { return positions_[n - 1].longitude; }
+  // The same texts read the standard way as real numbers of degrees (0 for a text that is
+  // no number), for the positions the adventure writes of a kept station.
+  double latitudeDegrees(std::uint16_t n) const { return positions_[n - 1].latitudeDegrees; }
+  double longitudeDegrees(std::uint16_t n) const { return positions_[n - 1].longitudeDegrees; }
 
   std::uint16_t stationCount() const { return static_cast<std::uint16_t>(stations_.size()); }
   // Station n, counted from 1.
@@ -73,6 +77,8 @@ class StationDirectory {
   struct Position {
     double latitude = 0;
     double longitude = 0;
+    double latitudeDegrees = 0;
+    double longitudeDegrees = 0;
   };
   void BuildIndex();
 

@@ -30,13 +30,6 @@ bool IsCapitalLetters(std::string_view code) {
   return true;
 }
 
-// The standard reading of a real number: the whole text, with optional leading blanks,
-// sign, digits, fraction and exponent; anything else reads as 0.
-double StandardReal(std::string_view text) {
-  double value = 0;
-  return ReadReal(text, value) ? value : 0.0;
-}
-
 // The run's area in seconds of arc and its width, with the texts they were read from.
 struct AreaReading {
   Text<9> fromLatitudeText;
@@ -187,8 +180,9 @@ bool SelectStation(Run& run, std::string_view group) {
   }
 
   r.stationCode = code;
-  const double lat = StandardReal(r.latitudeText);
-  const double lon = StandardReal(r.longitudeText);
+  // The standard readings of the station's position texts, made when it was loaded.
+  const double lat = run.stations.latitudeDegrees(i);
+  const double lon = run.stations.longitudeDegrees(i);
   // The weather line runs 20 degrees north and south of the station, cut at the poles.
   const double north = lat + kWeatherLineOffset < kPoleLimit ? lat + kWeatherLineOffset
                                                              : kPoleReplacement;

@@ -12,11 +12,22 @@ namespace {
 
 constexpr std::uint64_t kHundredthsPerDay = 24ull * 60 * 60 * 100;
 
+// The local date and time of the current second. Working out the local time from the
+// seconds since 1970 takes the time zone's rules and costs some hundred times what
+// reading the clock does, and the run asks for the time of day for every cloud group; so
+// it is worked out once for each second and kept (a zone's offset changes only on a
+// second's boundary). One cache for each thread.
 std::tm LocalNow(timespec& now) {
   clock_gettime(CLOCK_REALTIME, &now);
-  std::tm local{};
-  localtime_r(&now.tv_sec, &local);
-  return local;
+  thread_local time_t cachedSecond = -1;
+  thread_local std::tm cachedLocal{};
+  if (now.tv_sec != cachedSecond) {
+    std::tm local{};
+    localtime_r(&now.tv_sec, &local);
+    cachedLocal = local;
+    cachedSecond = now.tv_sec;
+  }
+  return cachedLocal;
 }
 
 }  // namespace

@@ -73,6 +73,9 @@ int TextFile::Create(std::string_view dosPath) {
   writing_ = true;
   name_ = std::string(dosPath);
   buffer_.clear();
+  // Room for a block and the longest line that can end it, so that no line written
+  // makes the buffer grow.
+  buffer_.reserve(kBufferSize + 512);
   position_ = 0;
   endOfText_ = 0;
   endOfData_ = false;
@@ -177,8 +180,12 @@ int TextFile::Write(std::string_view text) {
 }
 
 int TextFile::WriteLine(std::string_view text) {
-  if (int error = Write(text)) return error;
-  return Write("\r\n");
+  if (!IsOpen()) return kFileNotOpen;
+  if (!writing_) return kFileNotOpenForOutput;
+  buffer_.append(text);
+  buffer_.append("\r\n", 2);
+  if (buffer_.size() >= kBufferSize) return Flush();
+  return kOk;
 }
 
 int TextFile::Flush() {

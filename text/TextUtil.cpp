@@ -237,7 +237,7 @@ int WordCount(std::string_view text) {
   return count;
 }
 
-bool IsNumeric(std::string_view text) {
+bool IsNumericGeneral(std::string_view text) {
   // The fraction digits were held in a field of 12 characters; whatever follows them
   // is not looked at.
   constexpr std::size_t kFractionField = 12;
@@ -252,7 +252,7 @@ bool IsNumeric(std::string_view text) {
   return ReadWhole(tail.substr(0, kFractionField)).ok;
 }
 
-std::int32_t TextToInt(std::string_view text) {
+std::int32_t TextToIntGeneral(std::string_view text) {
   const WholeReading r = ReadWhole(text);
   return r.ok ? r.value : 0;
 }
@@ -263,7 +263,7 @@ bool ReadReal(std::string_view text, double& value) {
                         value);
 }
 
-bool ReadWholeNumber(std::string_view text, std::int32_t& value) {
+bool ReadWholeNumberGeneral(std::string_view text, std::int32_t& value) {
   const WholeReading r = ReadWhole(text);
   value = r.ok ? r.value : 0;
   return r.ok;

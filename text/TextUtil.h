@@ -72,6 +72,12 @@ class Words {
     }
     return true;
   }
+  // WordCount of the text: the words, and one more when it ends in blanks after a word.
+  int Count() {
+    while (FindNext()) {
+    }
+    return found_ + (found_ > 0 && text_.back() == ' ' ? 1 : 0);
+  }
   // WordAt(text, n) as a view into the text, without the cut to 255 characters.
   std::string_view At(int n) {
     if (n < 1 || !Has(n)) return text_;
@@ -95,12 +101,44 @@ class Words {
   std::size_t begins_[kKept];
   std::size_t ends_[kKept];
 };
+// The value of 1 to 9 decimal digits and nothing else, or -1 for any other text: the
+// common case of the number readings below, answered inline. The decoder asks some
+// thirty of them for every group of a written report.
+inline std::int32_t PlainDigitsValue(std::string_view text) {
+  if (text.empty() || text.size() > 9) return -1;
+  std::int32_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return -1;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+// A text whose first character rules out a number of any kind: not a digit, blank,
+// sign or point.
+inline bool StartsOutsideNumber(std::string_view text) {
+  if (text.empty()) return true;
+  const char c = text[0];
+  return !(c >= '0' && c <= '9') && c != ' ' && c != '+' && c != '-' && c != '.';
+}
+bool IsNumericGeneral(std::string_view text);
+std::int32_t TextToIntGeneral(std::string_view text);
+bool ReadWholeNumberGeneral(std::string_view text, std::int32_t& value);
+
 // True for a whole number or a decimal fraction ('12', ' 12', '-3', '12.50', '.5'),
 // false for '12.', '12 ', '1.2.3', '12A' and the empty text.
-bool IsNumeric(std::string_view text);
+inline bool IsNumeric(std::string_view text) {
+  if (PlainDigitsValue(text) >= 0) return true;
+  if (StartsOutsideNumber(text)) return false;
+  return IsNumericGeneral(text);
+}
 // The text read as a whole number (leading blanks, an optional sign, digits to the end);
 // 0 when it is none or does not fit 32 bits.
-std::int32_t TextToInt(std::string_view text);
+inline std::int32_t TextToInt(std::string_view text) {
+  const std::int32_t plain = PlainDigitsValue(text);
+  if (plain >= 0) return plain;
+  if (StartsOutsideNumber(text)) return 0;
+  return TextToIntGeneral(text);
+}
 // Decimal digits with a leading "-" for negative values.
 Str IntToText(std::int32_t n);
 // Decimal digits, at least two of them ('7' gives '07').
@@ -111,7 +149,18 @@ double TextToReal(std::string_view text);
 
 // Reads a text the standard way as a whole number, as TextToInt does, and tells
 // whether that succeeded.
-bool ReadWholeNumber(std::string_view text, std::int32_t& value);
+inline bool ReadWholeNumber(std::string_view text, std::int32_t& value) {
+  const std::int32_t plain = PlainDigitsValue(text);
+  if (plain >= 0) {
+    value = plain;
+    return true;
+  }
+  if (StartsOutsideNumber(text)) {
+    value = 0;
+    return false;
+  }
+  return ReadWholeNumberGeneral(text, value);
+}
 
 // The standard reading of a real number: the whole text, with optional leading blanks,
 // an optional sign, digits, an optional fraction and an optional exponent ("47.28",

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "decode/GroupText.h"
 #include "tests/support/RunFixture.h"
 
 namespace nubis {
@@ -389,6 +390,18 @@ TEST(ChooseCloudTypeTest, ChoosesAmongFittingRows) {
       seen.insert(row);
     }
     EXPECT_EQ(seen, c.rows);  // each fitting row has its chance
+  }
+}
+
+// The group tests look for words anywhere in a group, at its ends and overlapping.
+TEST(GroupContainsTest, FindsAPartWhereStringSearchFindsIt) {
+  const std::string_view groups[] = {"", "B", "BKN", "BKN030", "FEWBKN", "030BKN", "BKBKN",
+                                     "BBKN", "BK", "XBKNX", "SCT//", "//////CB"};
+  const std::string_view parts[] = {"BKN", "B", "CB", "/", "", "BKNX", "KN0"};
+  for (std::string_view g : groups) {
+    for (std::string_view p : parts) {
+      EXPECT_EQ(Contains(g, p), g.find(p) != std::string_view::npos) << g << " / " << p;
+    }
   }
 }
 

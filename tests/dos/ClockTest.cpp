@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 
 #include "dos/Clock.h"
 #include "tests/support/TempDir.h"
@@ -65,6 +66,41 @@ TEST(SystemClockTest, GivesADosDateAndTime) {
   EXPECT_LE(time.minute, 59);
   EXPECT_LE(time.second, 59);
   EXPECT_LE(time.hundredths, 99);
+}
+
+// The local time is worked out once a second and kept: each reading must still be the
+// host's local time of that moment, also after the second has turned.
+TEST(SystemClockTest, FollowsTheHostClockAcrossSeconds) {
+  SystemClock clock;
+  const auto hostSecondsOfDay = [] {
+    // time() reads a coarser clock that may lag by some milliseconds.
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::tm local{};
+    localtime_r(&now.tv_sec, &local);
+    return (local.tm_hour * 60 + local.tm_min) * 60 + (local.tm_sec > 59 ? 59 : local.tm_sec);
+  };
+  const auto secondsOfDay = [](const TimeOfDay& t) {
+    return (t.hour * 60 + t.minute) * 60 + t.second;
+  };
+  const TimeOfDay first = clock.GetTime();
+  // Readings until the second turns twice (at most about three seconds): every one of
+  // them lies between the host's time just before it and just after it.
+  int turns = 0;
+  int last = secondsOfDay(first);
+  for (int k = 0; turns < 2 && k < 3'000'000; ++k) {
+    const int before = hostSecondsOfDay();
+    const int now = secondsOfDay(clock.GetTime());
+    const int after = hostSecondsOfDay();
+    if (after >= before) {  // not across midnight
+      ASSERT_GE(now, before);
+      ASSERT_LE(now, after);
+    }
+    if (now != last) ++turns;
+    last = now;
+    if (k % 1000 == 999) usleep(1000);
+  }
+  EXPECT_EQ(2, turns);
 }
 
 TEST(SystemClockTest, BeepLeavesRedirectedOutputAlone) {

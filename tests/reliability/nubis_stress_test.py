@@ -12,6 +12,7 @@ usable terminal: off the alternate screen, cursor visible, mouse reporting off.
 """
 
 import os
+import re
 import shlex
 import shutil
 import subprocess
@@ -32,6 +33,7 @@ ENV["LANG"] = "C.UTF-8"
 
 failures = []
 checks = 0
+skipped = []
 
 
 def check(condition, what, screen=None):
@@ -137,6 +139,73 @@ KEYS = (["F%d" % i for i in range(1, 13)] + LETTERS + [c.upper() for c in LETTER
          "Tab", "BTab", "Enter", "BSpace", "Space"] +
         ["M-" + c for c in LETTERS if c != "x"] +
         ["C-" + c for c in LETTERS if c not in ("c", "z")])
+
+
+def select_data():
+    """F3 with the first observation file and the first area, up to the summary."""
+    keys("F3")
+    wait_for("Select OBS-File")
+    apart("Enter")
+    wait_for("Choose Area layout")
+    apart("Enter")
+    ok, shown = wait_for("Data Selected")
+    check(ok, "an observation file and an area are selected", shown)
+
+
+def skip(what, reason):
+    skipped.append(what)
+    print(f"SKIP: {what}: {reason}")
+
+
+GENERATION = re.compile(r"^(?P<dir>(?:.*/)?)NUBIS(?P<n>\d\d)(?P<ext>\.TXT|\.ADV)$")
+
+
+def snapshot(root):
+    """Relative path -> bytes of every regular file under root."""
+    files = {}
+    for base, _, names in os.walk(root):
+        for name in names:
+            path = os.path.join(base, name)
+            if os.path.isfile(path) and not os.path.islink(path):
+                with open(path, "rb") as f:
+                    files[os.path.relpath(path, root)] = f.read()
+    return files
+
+
+def lost_files(before, after):
+    """The files of `before` whose bytes are under neither their own name nor, for a
+    generation, the next generation's name."""
+    lost = []
+    for rel, data in before.items():
+        m = GENERATION.match(rel)
+        nxt = m and "%sNUBIS%02d%s" % (m["dir"], int(m["n"]) + 1, m["ext"])
+        if after.get(rel) != data and not (nxt and after.get(nxt) == data):
+            lost.append(rel)
+    return lost
+
+
+def run_until_fatal(what, error, file, before, work):
+    """F9 on the selected data must end in the box that names `file` and DOS `error`,
+    then in that exit status, a terminal given back and no file of `before` lost."""
+    keys("F9")
+    ok, shown = wait_for("Fatal error", timeout=60)
+    check(ok and file in shown and f"File error {error}:" in shown,
+          f"{what}: the box names {file} and DOS error {error}", shown)
+    apart("Enter")
+    ok, shown = wait_for("exit status")
+    check(ok and f"exit status {error}" in shown, f"{what}: the program ends with {error}", shown)
+    terminal_given_back(what)
+    lost = lost_files(before, snapshot(work))
+    check(not lost, f"{what}: no file lost (lost {lost})")
+
+
+def unmount(path):
+    # The program's process may still be on its way out and hold the mount.
+    for _ in range(50):
+        if subprocess.run(["umount", path], capture_output=True).returncode == 0:
+            return
+        time.sleep(0.1)
+    check(False, f"{path} is unmounted again")
 
 
 def on_main_screen(shown):
@@ -260,12 +329,7 @@ def main():
         with open(older, "wb") as f:
             f.write(b"an older adventure\r\n")
         start(work)
-        keys("F3")
-        wait_for("Select OBS-File")
-        apart("Enter")
-        wait_for("Choose Area layout")
-        apart("Enter")
-        wait_for("Data Selected")
+        select_data()
         # The listing cannot be made: NUBIS.RPT is taken by a directory.
         os.makedirs(os.path.join(work, "NUBIS.RPT"), exist_ok=True)
         keys("F9")
@@ -279,6 +343,67 @@ def main():
         with open(os.path.join(work, "FLTSHOP", "NUBIS01.TXT"), "rb") as f:
             check(f.read() == b"an older adventure\r\n", "the older adventure moved on whole")
         stop_session()
+
+        # 6. Fatal file errors of a run in the output directory FLTSHOP.
+        # The oldest of eleven generations cannot be deleted to make room: the program
+        # refuses a file with the read-only attribute itself (root ignores the bits), the
+        # host refuses an immutable one. nubis-run ends with "cannot delete NUBIS10.TXT"
+        # and DOS error 5 in both cases; so must nubis, with nothing moved.
+        for way in ("read-only attribute", "immutable flag"):
+            what = f"oldest generation with the {way}"
+            shutil.rmtree(work, ignore_errors=True)
+            shutil.copytree(DEMO, work, dirs_exist_ok=True)
+            for n in range(11):
+                with open(os.path.join(work, "FLTSHOP", "NUBIS%02d.TXT" % n), "wb") as f:
+                    f.write(b"an older adventure, generation %02d\r\n" % n)
+            oldest = os.path.join(work, "FLTSHOP", "NUBIS10.TXT")
+            try:
+                if way == "read-only attribute":
+                    os.chmod(oldest, 0o444)
+                else:
+                    r = subprocess.run(["chattr", "+i", oldest], capture_output=True, text=True)
+                    if r.returncode != 0:
+                        skip(what, "no immutable flag here: " + r.stderr.strip())
+                        continue
+                start(work)
+                select_data()
+                run_until_fatal(what, 5, "NUBIS10.TXT", snapshot(work), work)
+            finally:
+                stop_session()
+                if os.path.exists(oldest):
+                    subprocess.run(["chattr", "-i", oldest], capture_output=True)
+
+        # The output directory on a tiny file system with an older generation in it; a
+        # report for every station of ICAO.DAT gives an adventure bigger than the room
+        # left. nubis-run ends with "cannot write NUBIS00.TXT" and DOS error 101.
+        what = "a full output directory"
+        shutil.rmtree(work, ignore_errors=True)
+        shutil.copytree(DEMO, work, dirs_exist_ok=True)
+        output = os.path.join(work, "FLTSHOP")
+        kept = snapshot(output)
+        r = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=32k", "nubis-full", output],
+                           capture_output=True, text=True)
+        if r.returncode != 0:
+            skip(what, "cannot mount a file system here: " + r.stderr.strip())
+        else:
+            try:
+                kept["NUBIS00.TXT"] = b"an older adventure on a small disk\r\n" * 20
+                for name, data in kept.items():
+                    with open(os.path.join(output, name), "wb") as f:
+                        f.write(data)
+                with open(os.path.join(work, "ICAO.DAT"), "rb") as f:
+                    stations = [line[6:10].strip() for line in f if len(line) > 10]
+                # The first file of the file dialog.
+                with open(os.path.join(work, "OBS", "ANDES.OBS"), "wb") as f:
+                    f.write(b"##100100\r\nMETAR\r\n")
+                    for icao in stations:
+                        f.write(icao + b" 100100Z 32004KT 9999 SCT030 22/17 Q1020=\r\n")
+                start(work)
+                select_data()
+                run_until_fatal(what, 101, "NUBIS00.TXT", snapshot(work), work)
+            finally:
+                stop_session()
+                unmount(output)
     finally:
         try:
             tmux("kill-server")
@@ -288,5 +413,5 @@ def main():
 
 
 main()
-print(f"{checks - len(failures)} passed, {len(failures)} failed")
+print(f"{checks - len(failures)} passed, {len(failures)} failed, {len(skipped)} skipped")
 sys.exit(1 if failures else 0)

@@ -313,6 +313,12 @@ TEST(WholeNumberTest, ReadsBlanksSignAndDigitsToTheEndWithinThirtyTwoBits) {
       {"2147483647", true, kMaxInt},
       {"-2147483648", true, kMinInt},
       {"00000000002147483647", true, kMaxInt},
+      // Nine digits and ten, on both sides of the short way for plain digits.
+      {"999999999", true, 999999999},
+      {"1000000000", true, 1000000000},
+      {"0000000000", true, 0},
+      {"A1", false, 0},
+      {"\x1A" "1", false, 0},
       {"2147483648", false, 0},
       {"-2147483649", false, 0},
       {"99999999999999999999", false, 0},
@@ -480,7 +486,7 @@ TEST(UpperCaseInPlaceTest, ChangesWhatUpperCaseChangesAndTellsWhenItWould) {
   EXPECT_FALSE(HasSmallLetters("\x81\x84@[`{"));
 }
 
-// Words answers as WordAt and WordCount do, in any order of questions, also for a text
+// Words answers as WordAt and WordCount do (its Count too), in any order of questions, also for a text
 // of more words than it keeps.
 TEST(WordsTest, FindsTheWordsWordAtFinds) {
   std::string many;
@@ -503,6 +509,10 @@ TEST(WordsTest, FindsTheWordsWordAtFinds) {
     int words = 0;
     while (has.Has(words + 1)) ++words;
     EXPECT_EQ(words, count - (count > 0 && text.back() == ' ' ? 1 : 0));
+    Words counted(text);
+    counted.At(2);  // a count after some words were asked for counts them all the same
+    EXPECT_EQ(counted.Count(), count);
+    EXPECT_EQ(Words(text).Count(), count);
   }
 }
 
