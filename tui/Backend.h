@@ -37,6 +37,9 @@ class Backend {
 
   virtual std::uint16_t ScreenMode() const = 0;
   virtual void Beep() = 0;
+  // Milliseconds on a steady clock (from no particular moment), for pacing the frames.
+  // A real terminal keeps the time of the host; a test backend its own.
+  virtual std::int64_t Milliseconds() const;
 
   // Gives the terminal back as it was found. Safe to call more than once; after it the
   // backend shows and delivers nothing.

@@ -41,6 +41,9 @@ class HeadlessBackend : public Backend {
   std::uint16_t ScreenMode() const override { return screenMode_; }
   void Beep() override { ++beeps_; }
   void Shutdown() override { shutDown_ = true; }
+  // The script's own time: it stands still unless a test moves it on.
+  std::int64_t Milliseconds() const override { return milliseconds_; }
+  void AdvanceTime(std::int64_t milliseconds) { milliseconds_ += milliseconds; }
 
  private:
   Size size_;
@@ -51,6 +54,7 @@ class HeadlessBackend : public Backend {
   int beeps_ = 0;
   int idlePolls_ = 0;
   bool shutDown_ = false;
+  std::int64_t milliseconds_ = 0;
 };
 
 }  // namespace nubis::tui

@@ -89,6 +89,21 @@ void Program::Redraw() {
     PlaceCursor();
   }
   backend_.Present(screen_);
+  framesShown_ = true;
+  lastFrameMs_ = backend_.Milliseconds();
+  framePending_ = false;
+}
+
+void Program::RedrawSoon() {
+  if (framesShown_ && backend_.Milliseconds() - lastFrameMs_ < kFrameMs) {
+    framePending_ = true;
+    return;
+  }
+  Redraw();
+}
+
+void Program::ShowPendingFrame() {
+  if (framePending_) Redraw();
 }
 
 void Program::PlaceCursor() {

@@ -60,6 +60,17 @@ class Program : public Group {
 
   // Draws everything and shows it.
   void Redraw();
+  // Redraw for a screen that changes faster than anyone can read it (a progress box
+  // renewed for every few reports): at most one frame every kFrameMs. A redraw asked
+  // for sooner waits, until a later RedrawSoon past that time, ShowPendingFrame or
+  // Redraw; so the last state is never lost, it may only come a little later.
+  void RedrawSoon();
+  // Shows a frame that RedrawSoon held back; does nothing when none waits. For anyone
+  // about to leave the screen as it is for a while (a pause, a long computation).
+  void ShowPendingFrame();
+  bool framePending() const { return framePending_; }
+  // About 30 frames a second.
+  static constexpr std::int64_t kFrameMs = 33;
   void Beep() const { backend_.Beep(); }
 
   Group* desktop() const { return desktop_; }
@@ -100,6 +111,10 @@ class Program : public Group {
   std::uint8_t mouseButtons_ = 0;
   Point mouseWhere_;
   bool quitting_ = false;
+  // When the last frame was shown, on the backend's clock, and whether a frame waits.
+  bool framesShown_ = false;
+  std::int64_t lastFrameMs_ = 0;
+  bool framePending_ = false;
 };
 
 }  // namespace nubis::tui

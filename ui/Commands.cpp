@@ -2,6 +2,7 @@
 #include <memory>
 #include <sstream>
 
+#include "dos/Clock.h"
 #include "dos/FileSystem.h"
 #include "dos/IoError.h"
 #include "dos/TextFile.h"
@@ -21,6 +22,27 @@ namespace nubis {
 using namespace tui;
 
 namespace {
+
+// The clock of a run in the full-screen program: the run's own, but before a pause it
+// shows the frame the paced progress box may still hold back, so that what the pause is
+// for is on the screen while it lasts.
+class ScreenPacedClock : public dos::Clock {
+ public:
+  ScreenPacedClock(dos::Clock& clock, tui::Program& program) : clock_(clock), program_(program) {}
+  dos::Date GetDate() override { return clock_.GetDate(); }
+  dos::TimeOfDay GetTime() override { return clock_.GetTime(); }
+  void Delay(unsigned milliseconds) override {
+    program_.ShowPendingFrame();
+    clock_.Delay(milliseconds);
+  }
+  void Beep(unsigned frequency, unsigned milliseconds) override {
+    clock_.Beep(frequency, milliseconds);
+  }
+
+ private:
+  dos::Clock& clock_;
+  tui::Program& program_;
+};
 
 // The transfer record of the Environment dialog: three texts of a length byte and 64
 // characters.
@@ -133,8 +155,10 @@ void RunCommand(AppContext& app) {
   const RunParameters p =
       AreaRunParameters(app.settings, area, app.obsFileName, app.customModuleName);
 
-  BoxedSink sink(boxes);
-  Run run(app.stations, app.clock, sink);
+  // The run renews its progress box every tenth report: thousands of times a second.
+  BoxedSink sink(boxes, true);
+  ScreenPacedClock clock(app.clock, app.shell);
+  Run run(app.stations, clock, sink);
   // Nothing may be written over the screen: what the run prints waits for the end.
   std::ostringstream printed;
   run.standardOutput = &printed;

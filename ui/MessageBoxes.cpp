@@ -120,7 +120,7 @@ std::int16_t MessageBoxes::SelectFromList(std::string_view text, std::string_vie
   return static_cast<std::int16_t>(list->listBox()->focusedIndex + 1);
 }
 
-void MessageBoxes::ShowInfo(std::string_view text, std::string_view title) {
+void MessageBoxes::ShowInfo(std::string_view text, std::string_view title, bool paced) {
   if (infoBoxOpen_ > 0) return;
   infoBoxOpen_ = 1;
   const BoxLayout layout = LayoutBox(text, BoxKind::kInfo);
@@ -130,8 +130,12 @@ void MessageBoxes::ShowInfo(std::string_view text, std::string_view title) {
   infoBox_ = static_cast<InfoBoxDialog*>(box.get());
   program_.desktop()->Insert(std::move(box));
   infoBox_->Select();
-  // No event loop runs while the box is up: it is shown at once.
-  program_.Redraw();
+  // No event loop runs while the box is up: it is drawn here.
+  if (paced) {
+    program_.RedrawSoon();
+  } else {
+    program_.Redraw();
+  }
 }
 
 void MessageBoxes::CloseInfo() {

@@ -38,7 +38,11 @@ class MessageBoxes {
   ~MessageBoxes();
 
   void ShowError(std::string_view text, std::string_view title);
-  void ShowInfo(std::string_view text, std::string_view title);
+  // Shows an information box without waiting for anything; it stays until CloseInfo.
+  // Shown at once, or, `paced`, at most one frame every Program::kFrameMs (for a box
+  // renewed faster than a terminal can show it; a frame held back waits for the next
+  // redraw or Program::ShowPendingFrame).
+  void ShowInfo(std::string_view text, std::string_view title, bool paced = false);
   void CloseInfo();
   bool Confirm(std::string_view text, std::string_view title);
   // Offers the texts the callback gives for items 1, 2, ... up to the first empty one;
@@ -59,9 +63,11 @@ class MessageBoxes {
 // The message seam of the run and the settings, shown in the program's boxes.
 class BoxedSink : public MessageSink {
  public:
-  explicit BoxedSink(MessageBoxes& boxes) : boxes_(boxes) {}
+  // A paced sink shows its information boxes as MessageBoxes::ShowInfo does when paced:
+  // for a run, which renews its progress box every few reports.
+  explicit BoxedSink(MessageBoxes& boxes, bool paced = false) : boxes_(boxes), paced_(paced) {}
   void ShowInfo(std::string_view text, std::string_view title) override {
-    boxes_.ShowInfo(text, title);
+    boxes_.ShowInfo(text, title, paced_);
   }
   void CloseInfo() override { boxes_.CloseInfo(); }
   void ShowError(std::string_view text, std::string_view title) override {
@@ -73,6 +79,7 @@ class BoxedSink : public MessageSink {
 
  private:
   MessageBoxes& boxes_;
+  bool paced_;
 };
 
 }  // namespace nubis

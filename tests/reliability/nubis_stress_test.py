@@ -6,7 +6,10 @@ Usage: nubis_stress_test.py NUBIS DEMO_DIR
 - the terminal shrinks to 40x10 and grows back while a dialog is open;
 - keys arrive faster than the program draws;
 - every key of a 105-key keyboard is pressed on the main screen and in each dialog;
-- SIGTERM and SIGHUP end it.
+- SIGTERM and SIGHUP end it;
+- a file that cannot be read or written (a missing ICAO.DAT, a listing, generation or
+  adventure that cannot be made or written, a full disk) shows its box, and the program
+  ends with the DOS error number without losing an older file.
 After each part the program must still answer (or have ended cleanly) and leave a
 usable terminal: off the alternate screen, cursor visible, mouse reporting off.
 """
@@ -360,6 +363,9 @@ def main():
             try:
                 if way == "read-only attribute":
                     os.chmod(oldest, 0o444)
+                elif shutil.which("chattr") is None:
+                    skip(what, "chattr is not installed")
+                    continue
                 else:
                     r = subprocess.run(["chattr", "+i", oldest], capture_output=True, text=True)
                     if r.returncode != 0:

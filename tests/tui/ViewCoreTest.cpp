@@ -221,6 +221,52 @@ TEST(Layout, ResizeRelaysAndATooSmallScreenOnlyTakesAltX) {
   EXPECT_EQ((Rect{0, 1, 60, 19}), s.program.desktop()->bounds());
 }
 
+// A paced redraw shows at most one frame every kFrameMs on the backend's clock; one asked
+// for sooner waits, and is neither lost nor shown twice.
+TEST(Pacing, RedrawSoonShowsAFrameAtMostEveryFrameTime) {
+  Screen s;
+  s.program.Redraw();
+  const int first = s.backend.presentCount();
+  EXPECT_FALSE(s.program.framePending());
+
+  s.program.RedrawSoon();  // too soon after the last frame: it waits
+  s.program.RedrawSoon();
+  EXPECT_EQ(first, s.backend.presentCount());
+  EXPECT_TRUE(s.program.framePending());
+
+  s.backend.AdvanceTime(Program::kFrameMs - 1);
+  s.program.RedrawSoon();
+  EXPECT_EQ(first, s.backend.presentCount());
+  s.backend.AdvanceTime(1);
+  s.program.RedrawSoon();  // a frame time on: shown, and nothing waits any more
+  EXPECT_EQ(first + 1, s.backend.presentCount());
+  EXPECT_FALSE(s.program.framePending());
+
+  // A waiting frame comes with ShowPendingFrame, once.
+  s.program.RedrawSoon();
+  s.program.ShowPendingFrame();
+  s.program.ShowPendingFrame();
+  EXPECT_EQ(first + 2, s.backend.presentCount());
+
+  // Or with the next full redraw, which leaves nothing waiting.
+  s.program.RedrawSoon();
+  EXPECT_TRUE(s.program.framePending());
+  s.program.Redraw();
+  EXPECT_FALSE(s.program.framePending());
+  s.program.ShowPendingFrame();
+  EXPECT_EQ(first + 3, s.backend.presentCount());
+
+  // A thousand redraws in 100 ms of the clock make four frames: at 0, 33, 66 and 99 ms
+  // after the last one.
+  s.backend.AdvanceTime(Program::kFrameMs);
+  const int before = s.backend.presentCount();
+  for (int k = 0; k < 1000; ++k) {
+    if (k % 10 == 0) s.backend.AdvanceTime(1);
+    s.program.RedrawSoon();
+  }
+  EXPECT_EQ(before + 4, s.backend.presentCount());
+}
+
 TEST(Mouse, ACapturedViewGetsTheMouseWhereverItGoes) {
   Screen s;
   std::vector<std::string> log;

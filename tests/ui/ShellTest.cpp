@@ -160,5 +160,58 @@ TEST_F(ShellScreen, RightClicksDoNothing) {
   EXPECT_EQ(0u, backend.pendingEvents());
 }
 
+// A run renews its progress box every tenth report; the screen shows only some of them,
+// but the box of the pause before the run is on the screen while the pause lasts, and the
+// final statistics come at the end.
+TEST_F(ShellScreen, ARunPacesItsProgressBoxYetShowsWhatMatters) {
+  dir.WriteFile("ICAO.DAT", "06670 LSZH  4746    855  432    ZURICH-KLOTEN  \r\n");
+  dir.WriteFile("NUBIS06.INI",
+                "OBS\r\nADV\r\nSHOP\r\n"
+                "CFG ZURICH    0 0 0   N51.47 W000.46  N47.46 E008.55   200 EGLL LSZH\r\n");
+  std::string reports;
+  for (int k = 0; k < 400; ++k) reports += "LSZH 221150Z 24008KT 9999 FEW030 05/01 Q1016=\r\n";
+  dir.WriteFile("OBS/MANY.OBS", reports);
+
+  FilmingBackend backend;
+  backend.PushKey(kKeyF3);
+  backend.PushKey(kKeyEnter);  // the file dialog's only file
+  backend.PushKey(kKeyEnter);  // the area chooser's only area
+  backend.PushKey(kKeyF9);
+  backend.PushKey(kKeyEnter);  // closes the final box
+  backend.PushKey(kKeyAltX);
+
+  // The clock of the run sees what the screen shows when the run pauses.
+  struct WatchingClock : dos::FixedClock {
+    explicit WatchingClock(const HeadlessBackend& b)
+        : FixedClock(dos::Date{1997, 3, 5, 3}, dos::TimeOfDay{9, 7, 30, 0}), backend(b) {}
+    void Delay(unsigned milliseconds) override {
+      shownInPauses.push_back(Snapshot(backend.presented()));
+      FixedClock::Delay(milliseconds);
+    }
+    const HeadlessBackend& backend;
+    std::vector<std::string> shownInPauses;
+  } clock(backend);
+  std::string printed;
+  EXPECT_EQ(0, RunNubis(backend, clock, printed));
+  EXPECT_EQ(0u, backend.pendingEvents());
+
+  ASSERT_EQ(1u, clock.shownInPauses.size());
+  EXPECT_NE(std::string::npos, clock.shownInPauses[0].find("1 ICAO-Locator have been loaded"));
+  int progressFrames = 0;
+  bool finalShown = false;
+  for (const ScreenBuffer& f : backend.frames) {
+    const std::string shown = Snapshot(f);
+    if (shown.find("NUBIS06 finished") != std::string::npos) {
+      finalShown = true;
+    } else if (shown.find("OBS-Lines read") != std::string::npos) {
+      ++progressFrames;
+    }
+  }
+  EXPECT_TRUE(finalShown);
+  // Forty boxes in no time at all on the backend's clock: at most one of them shown.
+  EXPECT_LE(progressFrames, 1);
+  EXPECT_NE(std::string::npos, dir.ReadFile("SHOP/NUBIS00.TXT").find("LSZH"));
+}
+
 }  // namespace
 }  // namespace nubis
