@@ -42,6 +42,10 @@ MEMORY_LIMIT_KIB = 8 * 1024
 FASTEST_OTHER_DECODER = 180000.0  # reports per second, measured earlier on this machine
 OTHER_DECODER_SHARE_OF_WC = 1.0 / 200  # its rate as a share of wc -l's line rate
 DECODE_FACTOR = 10.0
+FIRST_FRAME_TARGET = 0.050  # seconds from starting nubis to its first frame
+SCREEN_RUN_FIXED = 0.5  # the full-screen run: this many seconds plus ...
+SCREEN_RUN_FACTOR = 1.5  # ... this many times nubis-run, its pause aside
+SCREEN_RUN_PAUSE = 0.5  # the pause with the station count before a run reads
 
 verdicts = []
 
@@ -170,60 +174,131 @@ def decoding(rates, big):
             (relative, kept))
 
 
+class Tmux:
+    """A private tmux server with one 80x25 session "main", for the full-screen figures."""
+
+    def __init__(self):
+        self.server = "nubis-bench-%d" % os.getpid()
+        self.env = {k: v for k, v in os.environ.items() if k not in ("TMUX", "TMUX_PANE")}
+        self.env["LANG"] = "C.UTF-8"
+        self("new-session", "-d", "-s", "main", "-x", "80", "-y", "25", "sh", "-c",
+             "echo idle; exec sleep 600")
+        self.shows("idle", 5)
+
+    def __call__(self, *args):
+        return subprocess.run(["tmux", "-u", "-L", self.server, "-f", "/dev/null", *args],
+                              capture_output=True, text=True, env=self.env).stdout
+
+    def shows(self, text, timeout, poll=0.002):
+        deadline = time.perf_counter() + timeout
+        while time.perf_counter() < deadline:
+            if text in self("capture-pane", "-p", "-t", "main"):
+                return True
+            time.sleep(poll)
+        return False
+
+    def respawn(self, command):
+        self("respawn-pane", "-k", "-t", "main", "sh", "-c", command + "; exec sleep 600")
+
+    def keys(self, *keys):
+        self("send-keys", "-t", "main", *keys)
+
+    def kill(self):
+        self("kill-server")
+
+
+def nubis_in(directory):
+    return "cd '%s' && LANG=C.UTF-8 LC_ALL=C.UTF-8 '%s'" % (directory, NUBIS)
+
+
 def startup(start):
     """Time from starting nubis in tmux to its first frame (the status line shown)."""
     print("\n== Start-up of the full-screen nubis (2000 stations, in tmux) ==\n")
     if shutil.which("tmux") is None or not os.path.exists(NUBIS):
         print("skipped: needs tmux and %s" % NUBIS)
         return
-    server = "nubis-bench-%d" % os.getpid()
-    env = {k: v for k, v in os.environ.items() if k not in ("TMUX", "TMUX_PANE")}
-    env["LANG"] = "C.UTF-8"
-
-    def tmux(*args):
-        return subprocess.run(["tmux", "-u", "-L", server, "-f", "/dev/null", *args],
-                              capture_output=True, text=True, env=env).stdout
-
     work = tempfile.mkdtemp(prefix="nubis-bench-")
     shutil.copytree(start, work, dirs_exist_ok=True,
                     ignore=shutil.ignore_patterns("BENCH.OBS", "NUBIS*.TXT", "NUBIS.RPT"))
-    def screen_shows(text, timeout):
-        deadline = time.perf_counter() + timeout
-        while time.perf_counter() < deadline:
-            if text in tmux("capture-pane", "-p", "-t", "main"):
-                return True
-            time.sleep(0.002)
-        return False
+    tmux = Tmux()
 
     def first_frames(command):
         times = []
         for _ in range(7):
             started = time.perf_counter()
-            tmux("respawn-pane", "-k", "-t", "main", "sh", "-c", command + "; exec sleep 600")
-            if screen_shows("F9 Run", 20):
+            tmux.respawn(command)
+            if tmux.shows("F9 Run", 20):
                 times.append(time.perf_counter() - started)
             # Back to an idle pane, so that the next start is seen from its beginning.
-            tmux("respawn-pane", "-k", "-t", "main", "sh", "-c", "echo idle; exec sleep 600")
-            screen_shows("idle", 5)
+            tmux.respawn("echo idle")
+            tmux.shows("idle", 5)
         return times
 
     try:
-        tmux("new-session", "-d", "-s", "main", "-x", "80", "-y", "25", "sh", "-c",
-             "echo idle; exec sleep 600")
-        screen_shows("idle", 5)
         # The same text from echo: what starting a pane and polling it costs by itself.
         echo = first_frames("echo 'F9 Run'")
-        times = first_frames("cd '%s' && LANG=C.UTF-8 LC_ALL=C.UTF-8 '%s'" % (work, NUBIS))
+        times = first_frames(nubis_in(work))
     finally:
-        tmux("kill-server")
+        tmux.kill()
         shutil.rmtree(work, ignore_errors=True)
     if times and echo:
+        best = min(times)
         print("nubis: first frame after %.1f ms (best of %d; median %.1f ms)" %
-              (min(times) * 1e3, len(times), statistics.median(times) * 1e3))
+              (best * 1e3, len(times), statistics.median(times) * 1e3))
         print("echo of the same text: %.1f ms (best; median %.1f ms): the pane's start and "
               "the polling" % (min(echo) * 1e3, statistics.median(echo) * 1e3))
+        verdict(best <= FIRST_FRAME_TARGET,
+                "nubis shows its first frame within %.0f ms: %.1f ms (echo alone %.1f ms)" %
+                (FIRST_FRAME_TARGET * 1e3, best * 1e3, min(echo) * 1e3))
     else:
         print("the first frame did not appear within 20 s")
+
+
+def screen_run(big):
+    """The 10^6-report run in the full-screen nubis in tmux, against nubis-run."""
+    print("\n== The full-screen run of 10^6 reports (nubis in tmux) ==\n")
+    if shutil.which("tmux") is None or not os.path.exists(NUBIS):
+        print("skipped: needs tmux and %s" % NUBIS)
+        return
+    start = os.path.join(DATA, str(SIZES[-1]))
+    clean_outputs(start)
+    tmux = Tmux()
+    times = []
+    try:
+        tmux.respawn(nubis_in(start))
+        ok = tmux.shows("F9 Run", 20)
+        tmux.keys("F3")
+        ok = ok and tmux.shows("Select OBS-File", 10)
+        tmux.keys("Enter")
+        ok = ok and tmux.shows("Flight Area Settings", 10)
+        tmux.keys("Enter")
+        ok = ok and tmux.shows("Data Selected", 10)
+        for _ in range(5 if ok else 0):
+            started = time.perf_counter()
+            tmux.keys("F9")
+            if not tmux.shows("NUBIS06 finished", 120, poll=0.005):
+                break
+            times.append(time.perf_counter() - started)
+            tmux.keys("Enter")
+            tmux.shows("F9 Run", 10)
+        tmux.keys("M-x")
+    finally:
+        tmux.kill()
+        clean_outputs(start)
+    if not times:
+        print("the run did not finish in the full-screen program")
+        return
+    # The run pauses 500 ms with the station count on the screen before it reads.
+    best = min(times) - SCREEN_RUN_PAUSE
+    batch = big["run"][0]
+    print("nubis, F9 until the final box shows, less its 500 ms pause: %.1f ms (best of %d; "
+          "median %.1f ms)" % (best * 1e3, len(times),
+                               (statistics.median(times) - SCREEN_RUN_PAUSE) * 1e3))
+    print("nubis-run on the same file: %.1f ms" % (batch * 1e3))
+    allowed = SCREEN_RUN_FIXED + SCREEN_RUN_FACTOR * batch
+    verdict(best <= allowed,
+            "the full-screen run within %.1f s + %.1fx nubis-run (%.0f ms): %.0f ms" %
+            (SCREEN_RUN_FIXED, SCREEN_RUN_FACTOR, allowed * 1e3, best * 1e3))
 
 
 def main():
@@ -236,6 +311,7 @@ def main():
     big = whole_runs()
     decoding(rates, big)
     startup(start)
+    screen_run(big)
     print("\n== Targets ==\n")
     for line in verdicts:
         print(line)
