@@ -381,15 +381,20 @@ def main():
 
         # The output directory on a tiny file system with an older generation in it; a
         # report for every station of ICAO.DAT gives an adventure bigger than the room
-        # left. nubis-run ends with "cannot write NUBIS00.TXT" and DOS error 101.
+        # left (the ANDES area takes 57 of them, some 50 KB). nubis-run ends with "cannot
+        # write NUBIS00.TXT" and DOS error 101.
         what = "a full output directory"
         shutil.rmtree(work, ignore_errors=True)
         shutil.copytree(DEMO, work, dirs_exist_ok=True)
         output = os.path.join(work, "FLTSHOP")
         kept = snapshot(output)
-        r = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=32k", "nubis-full", output],
-                           capture_output=True, text=True)
-        if r.returncode != 0:
+        r = None
+        if os.geteuid() == 0 and shutil.which("mount") is not None:
+            r = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=32k", "nubis-full", output],
+                               capture_output=True, text=True)
+        if r is None:
+            skip(what, "only root can mount a file system")
+        elif r.returncode != 0:
             skip(what, "cannot mount a file system here: " + r.stderr.strip())
         else:
             try:
