@@ -26,6 +26,10 @@ struct StationRecord {
   Text<7> longitudeText;  // columns 18-21 "." 22-23, e.g. "   8.31"
   Text<4> elevationText;  // columns 25-28 as they stand
   bool written = false;
+  // The last answer of the area test for this station, and the reading of the area it
+  // was for (0: none yet); kept by the station selection.
+  bool insideArea = false;
+  std::uint32_t areaReading = 0;
 };
 
 inline constexpr std::size_t kMaxStations = 2000;

@@ -1,5 +1,6 @@
 #include "decode/StationSelection.h"
 
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -42,12 +43,19 @@ struct AreaReading {
   double toLatitude = 0;
   double toLongitude = 0;
   std::int16_t width = 0;
+  // A number of its own for each reading made, never 0: a station keeps the answer of
+  // the area test with the number of the reading it was made for.
+  std::uint32_t generation = 0;
 };
 
+std::atomic<std::uint32_t> areaReadings{0};
+
+// Asked for every report of a station in the directory: short texts compared inline.
 bool SameTexts(const AreaReading& a, const RunState& s) {
-  return a.fromLatitudeText == s.areaFromLatitude && a.fromLongitudeText == s.areaFromLongitude &&
-         a.toLatitudeText == s.areaToLatitude && a.toLongitudeText == s.areaToLongitude &&
-         a.widthText == s.areaWidthText;
+  return SameChars(a.fromLatitudeText, s.areaFromLatitude) &&
+         SameChars(a.fromLongitudeText, s.areaFromLongitude) &&
+         SameChars(a.toLatitudeText, s.areaToLatitude) &&
+         SameChars(a.toLongitudeText, s.areaToLongitude) && SameChars(a.widthText, s.areaWidthText);
 }
 
 // The reading of the area texts of `s`. A large file asks about the same stations
@@ -68,6 +76,8 @@ const AreaReading& ReadArea(const RunState& s) {
   area.toLatitude = PositionToSeconds(s.areaToLatitude);
   area.toLongitude = PositionToSeconds(s.areaToLongitude);
   area.width = Clamp16(TextToInt(s.areaWidthText));
+  area.generation = ++areaReadings;
+  if (area.generation == 0) area.generation = ++areaReadings;  // after 2^32 readings
   read = true;
   return area;
 }
@@ -166,11 +176,17 @@ bool SelectStation(Run& run, std::string_view group) {
     if (station.written) {
       ++counters.stationsDuplicate;
     } else {
-      // The station's position is that of its texts, now in r, read at loading.
+      // The station's position is that of its texts, now in r, read at loading. A
+      // station outside the area sends its reports again and again, so the answer is
+      // kept with the station for as long as the area stays the same.
       const AreaReading& area = ReadArea(run.state);
-      selected = IsInsideArea(area.fromLatitude, area.fromLongitude, area.toLatitude,
-                              area.toLongitude, run.stations.latitudeSeconds(i),
-                              run.stations.longitudeSeconds(i), area.width);
+      if (station.areaReading != area.generation) {
+        station.insideArea = IsInsideArea(area.fromLatitude, area.fromLongitude, area.toLatitude,
+                                          area.toLongitude, run.stations.latitudeSeconds(i),
+                                          run.stations.longitudeSeconds(i), area.width);
+        station.areaReading = area.generation;
+      }
+      selected = station.insideArea;
       if (selected) station.written = true;
     }
   }

@@ -3,6 +3,10 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -161,14 +165,54 @@ void UpperCaseInPlace(std::string& text) {
   for (char& c : text) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
 }
 
+namespace {
+
+constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+std::uint64_t LoadEight(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// The high bit of each byte of `word` that lies in 'a'..'z'. The bytes are first taken
+// below 80h, so that no sum carries into its neighbour; a byte that was 80h or more is
+// then left out by its own high bit.
+std::uint64_t SmallLetterBits(std::uint64_t word) {
+  const std::uint64_t low = word & ~kHighBits;
+  const std::uint64_t fromA = low + (0x80 - 'a') * kEveryByte;       // high bit: >= 'a'
+  const std::uint64_t pastZ = low + (0x80 - 'z' - 1) * kEveryByte;   // high bit: > 'z'
+  return fromA & ~pastZ & ~word & kHighBits;
+}
+
+}  // namespace
+
 bool HasSmallLetters(std::string_view text) {
-  // No early exit and one byte of result per character: so the compiler looks at many
-  // characters at a time.
-  unsigned char any = 0;
-  for (char c : text) {
-    any |= static_cast<unsigned char>(static_cast<unsigned char>(c) - 'a') < 26u;
+  // Every observation line is looked at: many characters at a time.
+  const char* p = text.data();
+  std::size_t n = text.size();
+#if defined(__SSE2__)
+  if (n >= 16) {
+    // Sixteen at a time, the last sixteen overlapping the ones before: signed bytes, so
+    // that bytes of 80h and more, negative, lie below 'a'.
+    const __m128i beforeA = _mm_set1_epi8('a' - 1);
+    const __m128i afterZ = _mm_set1_epi8('z' + 1);
+    __m128i any = _mm_setzero_si128();
+    for (std::size_t i = 0;; i += 16) {
+      if (i + 16 > n) i = n - 16;
+      const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      any = _mm_or_si128(any, _mm_and_si128(_mm_cmpgt_epi8(chars, beforeA),
+                                            _mm_cmplt_epi8(chars, afterZ)));
+      if (i + 16 == n) break;
+    }
+    return _mm_movemask_epi8(any) != 0;
   }
-  return any != 0;
+#endif
+  std::uint64_t found = 0;
+  for (; n >= 8; n -= 8, p += 8) found |= SmallLetterBits(LoadEight(p));
+  for (; n > 0; --n, ++p) found |= static_cast<unsigned char>(*p - 'a') < 26u;
+  return found != 0;
 }
 
 Str UpperCase(std::string_view text) {

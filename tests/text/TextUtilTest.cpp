@@ -484,6 +484,21 @@ TEST(UpperCaseInPlaceTest, ChangesWhatUpperCaseChangesAndTellsWhenItWould) {
   EXPECT_FALSE(HasSmallLetters("EHAM 121150Z 24010KT 9999 FEW020 12/08 Q1013 NOSIG"));
   EXPECT_TRUE(HasSmallLetters("EHAM 121150Z 24010KT 9999 FEW020 12/08 Q1013 NOSIg"));
   EXPECT_FALSE(HasSmallLetters("\x81\x84@[`{"));
+  // Each byte value alone at each place of texts a few words long, between bytes that
+  // carry when added to (FFh) and letters' neighbours ('`', '{'), is found exactly when
+  // it is a small letter.
+  for (int c = 0; c < 256; ++c) {
+    for (const char around : {'\xFF', '`', '{', 'Z'}) {
+      for (std::size_t length = 1; length <= 40; ++length) {
+        for (std::size_t at = 0; at < length; ++at) {
+          std::string text(length, around);
+          text[at] = static_cast<char>(c);
+          ASSERT_EQ(c >= 'a' && c <= 'z', HasSmallLetters(text))
+              << "byte " << c << " at " << at << " of " << length;
+        }
+      }
+    }
+  }
 }
 
 // Words answers as WordAt and WordCount do (its Count too), in any order of questions, also for a text
