@@ -33,6 +33,7 @@ class ConsoleSink : public MessageSink {
     PrintLines(out_, text);
   }
   void CloseInfo() override {}
+  bool ShowsProgress() const override { return false; }
   void ShowError(std::string_view text, std::string_view title) override {
     // The run's final box is its result; every other box is a warning.
     if (title.ends_with(" finished")) {

@@ -19,6 +19,10 @@ class MessageSink {
   virtual void ShowError(std::string_view text, std::string_view title) = 0;
   // A yes/no question; true for yes.
   virtual bool Confirm(std::string_view text, std::string_view title) = 0;
+  // False for a sink that shows no progress of a run (its information boxes titled
+  // "NUBIS06"): the run then neither builds their texts nor hands them over. A run
+  // renews the box every tenth report.
+  virtual bool ShowsProgress() const { return true; }
 };
 
 }  // namespace nubis

@@ -73,9 +73,7 @@ int TextFile::Create(std::string_view dosPath) {
   writing_ = true;
   name_ = std::string(dosPath);
   buffer_.clear();
-  // Room for a block and the longest line that can end it, so that no line written
-  // makes the buffer grow.
-  buffer_.reserve(kBufferSize + 512);
+  outSize_ = 0;
   position_ = 0;
   endOfText_ = 0;
   endOfData_ = false;
@@ -171,28 +169,46 @@ int TextFile::ReadLineView(std::string_view& line, std::size_t maxLength, std::s
   return error;
 }
 
+void TextFile::Append(std::string_view text, std::string_view end) {
+  const std::size_t needed = outSize_ + text.size() + end.size();
+  if (needed > outCapacity_) {
+    // Room for a block and the longest line that can end it, so that the buffer grows
+    // once and then only for a text longer than any line; and after a failed flush,
+    // for what stays to be written.
+    std::size_t capacity = outCapacity_ == 0 ? kBufferSize + 512 : outCapacity_ * 2;
+    if (capacity < needed) capacity = needed;
+    std::unique_ptr<char[]> grown(new char[capacity]);
+    if (outSize_ != 0) std::memcpy(grown.get(), out_.get(), outSize_);
+    out_ = std::move(grown);
+    outCapacity_ = capacity;
+  }
+  char* to = out_.get() + outSize_;
+  if (!text.empty()) std::memcpy(to, text.data(), text.size());
+  for (std::size_t k = 0; k < end.size(); ++k) to[text.size() + k] = end[k];
+  outSize_ = needed;
+}
+
 int TextFile::Write(std::string_view text) {
   if (!IsOpen()) return kFileNotOpen;
   if (!writing_) return kFileNotOpenForOutput;
-  buffer_.append(text);
-  if (buffer_.size() >= kBufferSize) return Flush();
+  Append(text, std::string_view());
+  if (outSize_ >= kBufferSize) return Flush();
   return kOk;
 }
 
 int TextFile::WriteLine(std::string_view text) {
   if (!IsOpen()) return kFileNotOpen;
   if (!writing_) return kFileNotOpenForOutput;
-  buffer_.append(text);
-  buffer_.append("\r\n", 2);
-  if (buffer_.size() >= kBufferSize) return Flush();
+  Append(text, "\r\n");
+  if (outSize_ >= kBufferSize) return Flush();
   return kOk;
 }
 
 int TextFile::Flush() {
   std::size_t written = 0;
   int error = kOk;
-  while (written < buffer_.size()) {
-    const ssize_t length = ::write(fd_, buffer_.data() + written, buffer_.size() - written);
+  while (written < outSize_) {
+    const ssize_t length = ::write(fd_, out_.get() + written, outSize_ - written);
     if (length < 0) {
       if (errno == EINTR) continue;
       error = IoErrorFromErrno(errno, true);
@@ -202,7 +218,10 @@ int TextFile::Flush() {
   }
   // What could not be written stays buffered: the next flush, at the latest Close,
   // tries again and reports the error again, so that it cannot go unnoticed.
-  buffer_.erase(0, written);
+  if (written != 0 && written < outSize_) {
+    std::memmove(out_.get(), out_.get() + written, outSize_ - written);
+  }
+  outSize_ -= written;
   return error;
 }
 
@@ -213,6 +232,7 @@ int TextFile::Close() {
   fd_ = -1;
   writing_ = false;
   buffer_.clear();
+  outSize_ = 0;
   position_ = 0;
   endOfText_ = 0;
   endOfData_ = false;

@@ -4,6 +4,7 @@
 // returns a DOS I/O error number (IoError.h), so the caller can test each one.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -44,11 +45,18 @@ class TextFile {
  private:
   int Fill();
   int Flush();
+  // Adds text and end to what waits to be written.
+  void Append(std::string_view text, std::string_view end);
 
   int fd_ = -1;
   bool writing_ = false;
   std::string name_;
-  std::string buffer_;
+  std::string buffer_;  // what was read and not yet taken
+  // What was written and waits for the next flush: its own memory, written into
+  // without the checks and fills of a string, since the run writes line by line.
+  std::unique_ptr<char[]> out_;
+  std::size_t outSize_ = 0;
+  std::size_t outCapacity_ = 0;
   std::size_t position_ = 0;
   // Where the first Ctrl-Z of the buffer is, or its size: found once for each block read,
   // not again for each line.

@@ -185,7 +185,7 @@ void RunWeather(Run& run, const RunParameters& parameters) {
     const std::string_view report = TrimView(JoinLines(run, line, joined, buffers), 'T', '=');
     DecodeReport(run, report);
 
-    if (run.counters.linesRead % 10 == 0) {
+    if (run.counters.linesRead % 10 == 0 && run.messages.ShowsProgress()) {
       run.messages.CloseInfo();
       run.messages.ShowInfo(ProgressText(run), "NUBIS06");
     }

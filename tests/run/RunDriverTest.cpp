@@ -181,6 +181,28 @@ TEST_F(RunTest, ProgressBoxIsRenewedWhileTheCountIsAMultipleOfTen) {
       "Stations excluded..:   0\rStations dublicate.:   0",
       progress[0]);
   EXPECT_NE(std::string::npos, progress[1].find("OBS-Lines read.....:  10"));
+
+  // A sink without progress boxes gets none of them (nor the close before each), and
+  // everything else as before.
+  const std::vector<testing::Message> shown = f.sink.messages;
+  f.sink.messages.clear();
+  f.sink.showsProgress = false;
+  RunWeather(f.run, p);
+  std::vector<testing::Message> expected;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    if (i + 1 < shown.size() && shown[i].kind == "close" && shown[i + 1].title == "NUBIS06") {
+      ++i;
+      continue;
+    }
+    expected.push_back(shown[i]);
+  }
+  ASSERT_EQ(shown.size() - 4, expected.size());
+  ASSERT_EQ(expected.size(), f.sink.messages.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(expected[i].kind, f.sink.messages[i].kind);
+    EXPECT_EQ(expected[i].title, f.sink.messages[i].title);
+    EXPECT_EQ(expected[i].text, f.sink.messages[i].text);
+  }
 }
 
 TEST_F(RunTest, EmptyObservationFileLeavesAnEmptyListing) {

@@ -33,9 +33,11 @@ class RecordingSink : public MessageSink {
     messages.push_back({"confirm", std::string(text), std::string(title)});
     return confirmAnswer;
   }
+  bool ShowsProgress() const override { return showsProgress; }
 
   std::vector<Message> messages;
   bool confirmAnswer = true;
+  bool showsProgress = true;
 };
 
 // 5 March 1997, 9:07:30.00; the clock does not move.
