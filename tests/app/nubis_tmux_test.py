@@ -12,58 +12,27 @@ rather than sleeping. The server is killed at the end, whatever happened.
 import os
 import shlex
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from tmux_harness import Checks, TmuxServer  # noqa: E402
+
 NUBIS = os.path.abspath(sys.argv[1])
 DEMO = os.path.abspath(sys.argv[2])
-SERVER = f"nubis-e2e-{os.getpid()}"
 TIMEOUT = 20.0  # generous: sanitizer builds on a busy machine are slow
 
-ENV = {k: v for k, v in os.environ.items() if k not in ("TMUX", "TMUX_PANE")}
-ENV["LANG"] = "C.UTF-8"
-
-failures = []
-checks = 0
-
-
-def check(condition, what, screen=None):
-    global checks
-    checks += 1
-    if not condition:
-        failures.append(what)
-        print("FAIL:", what)
-        if screen is not None:
-            print("---- screen ----\n" + screen + "\n----------------")
-
-
-def tmux(*args):
-    p = subprocess.run(["tmux", "-u", "-L", SERVER, "-f", "/dev/null", *args],
-                       capture_output=True, text=True, env=ENV)
-    if p.returncode != 0:
-        raise RuntimeError(f"tmux {' '.join(args)}: {p.stderr.strip()}")
-    return p.stdout
-
-
-def screen():
-    return tmux("capture-pane", "-p", "-t", "main")
+SERVER = TmuxServer("nubis-e2e")
+CHECKS = Checks()
+check = CHECKS.check
+tmux = SERVER.run
+screen = SERVER.screen
+keys = SERVER.keys
 
 
 def wait_for(text, timeout=TIMEOUT):
-    deadline = time.monotonic() + timeout
-    shown = ""
-    while time.monotonic() < deadline:
-        shown = screen()
-        if text in shown:
-            return True, shown
-        time.sleep(0.05)
-    return False, shown
-
-
-def keys(*k):
-    tmux("send-keys", "-t", "main", *k)
+    return SERVER.wait_for(text, timeout)
 
 
 def x10_mouse(code, x, y):
@@ -226,13 +195,9 @@ def main():
         check(os.path.exists(os.path.join(work, "FLTSHOP", "NUBIS00.TXT")),
               "the mouse-made run wrote its adventure")
     finally:
-        try:
-            tmux("kill-server")
-        except RuntimeError:
-            pass
+        SERVER.kill()
         shutil.rmtree(work, ignore_errors=True)
 
 
 main()
-print(f"{checks - len(failures)} passed, {len(failures)} failed")
-sys.exit(1 if failures else 0)
+sys.exit(CHECKS.summary())

@@ -23,63 +23,27 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from tmux_harness import Checks, TmuxServer  # noqa: E402
+
 NUBIS = os.path.abspath(sys.argv[1])
 DEMO = os.path.abspath(sys.argv[2])
-SERVER = f"nubis-stress-{os.getpid()}"
 TIMEOUT = 30.0
 # The program joins ESC with a key that follows within 100 ms into an Alt key: keys
 # that must stay apart are sent further apart than that.
 APART = 0.15
 
-ENV = {k: v for k, v in os.environ.items() if k not in ("TMUX", "TMUX_PANE")}
-ENV["LANG"] = "C.UTF-8"
-
-failures = []
-checks = 0
-skipped = []
-
-
-def check(condition, what, screen=None):
-    global checks
-    checks += 1
-    if not condition:
-        failures.append(what)
-        print("FAIL:", what)
-        if screen is not None:
-            print("---- screen ----\n" + screen + "\n----------------")
-
-
-def tmux(*args):
-    p = subprocess.run(["tmux", "-u", "-L", SERVER, "-f", "/dev/null", *args],
-                       capture_output=True, text=True, env=ENV)
-    if p.returncode != 0:
-        raise RuntimeError(f"tmux {' '.join(args)}: {p.stderr.strip()}")
-    return p.stdout
-
-
-def screen():
-    return tmux("capture-pane", "-p", "-t", "main")
+SERVER = TmuxServer("nubis-stress")
+CHECKS = Checks()
+check = CHECKS.check
+skip = CHECKS.skip
+tmux = SERVER.run
+screen = SERVER.screen
+keys = SERVER.keys
 
 
 def wait_for(text, timeout=TIMEOUT):
-    deadline = time.monotonic() + timeout
-    shown = ""
-    while time.monotonic() < deadline:
-        shown = screen()
-        if text in shown:
-            return True, shown
-        time.sleep(0.05)
-    return False, shown
-
-
-def keys(*k):
-    # Single characters go as literal text: tmux reads some of them (";") as its own
-    # syntax otherwise.
-    for key in k:
-        if len(key) == 1:
-            tmux("send-keys", "-t", "main", "-l", key)
-        else:
-            tmux("send-keys", "-t", "main", key)
+    return SERVER.wait_for(text, timeout)
 
 
 def apart(*k):
@@ -108,8 +72,7 @@ def stop_session():
 
 
 def terminal_given_back(what):
-    state = tmux("display-message", "-p", "-t", "main",
-                 "#{alternate_on} #{cursor_flag} #{mouse_any_flag} #{mouse_button_flag}").split()
+    state = SERVER.terminal_state()
     check(state == ["0", "1", "0", "0"], f"{what}: the terminal is given back ({state})")
 
 
@@ -153,11 +116,6 @@ def select_data():
     apart("Enter")
     ok, shown = wait_for("Data Selected")
     check(ok, "an observation file and an area are selected", shown)
-
-
-def skip(what, reason):
-    skipped.append(what)
-    print(f"SKIP: {what}: {reason}")
 
 
 GENERATION = re.compile(r"^(?P<dir>(?:.*/)?)NUBIS(?P<n>\d\d)(?P<ext>\.TXT|\.ADV)$")
@@ -416,13 +374,9 @@ def main():
                 stop_session()
                 unmount(output)
     finally:
-        try:
-            tmux("kill-server")
-        except RuntimeError:
-            pass
+        SERVER.kill()
         shutil.rmtree(work, ignore_errors=True)
 
 
 main()
-print(f"{checks - len(failures)} passed, {len(failures)} failed, {len(skipped)} skipped")
-sys.exit(1 if failures else 0)
+sys.exit(CHECKS.summary())

@@ -14,40 +14,20 @@ server is killed at the end, whatever happened.
 import os
 import shlex
 import signal
-import subprocess
 import sys
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from tmux_harness import Checks, TmuxServer  # noqa: E402
+
 SMOKE = os.path.abspath(sys.argv[1])
-SERVER = f"nubis-tui-smoke-{os.getpid()}"
 TIMEOUT = 20.0  # seconds, generous: CI machines can be slow, sanitizer builds slower
 TITLE = "NUBIS tui smoke"
 
-# tmux refuses to start sessions from inside another one, and must not talk to the
-# user's own server.
-ENV = {k: v for k, v in os.environ.items() if k not in ("TMUX", "TMUX_PANE")}
-ENV["LANG"] = "C.UTF-8"
-
-failures = []
-checks = 0
-
-
-def check(condition, what, screen=None):
-    global checks
-    checks += 1
-    if not condition:
-        failures.append(what)
-        print("FAIL:", what)
-        if screen is not None:
-            print("---- screen ----\n" + screen + "\n----------------")
-
-
-def tmux(*args):
-    p = subprocess.run(["tmux", "-u", "-L", SERVER, "-f", "/dev/null", *args],
-                       capture_output=True, text=True, env=ENV)
-    if p.returncode != 0:
-        raise RuntimeError(f"tmux {' '.join(args)}: {p.stderr.strip()}")
-    return p.stdout
+SERVER = TmuxServer("nubis-tui-smoke")
+CHECKS = Checks()
+check = CHECKS.check
+tmux = SERVER.run
 
 
 class Run:
@@ -222,13 +202,8 @@ def main():
         for test in (main_run, escape_q_run, sigterm_run, crash_run, plain_terminal_run):
             test()
     finally:
-        socket = subprocess.run(["tmux", "-L", SERVER, "display-message", "-p", "#{socket_path}"],
-                                capture_output=True, text=True, env=ENV).stdout.strip()
-        subprocess.run(["tmux", "-L", SERVER, "kill-server"], capture_output=True, env=ENV)
-        if socket and os.path.exists(socket):
-            os.remove(socket)  # a killed server leaves its socket behind
-    print(f"{checks - len(failures)} of {checks} checks passed")
-    return 1 if failures else 0
+        SERVER.kill()
+    return CHECKS.summary()
 
 
 if __name__ == "__main__":
