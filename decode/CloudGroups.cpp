@@ -72,6 +72,12 @@ std::int64_t DrawBelow(Run& run, std::int64_t span) {
   return run.random.Draw(static_cast<std::int32_t>(span));
 }
 
+// One of the words that give a layer its coverage.
+bool HasCoverageWord(std::string_view g) {
+  return Contains(g, "CLR") || Contains(g, "SKC") || Contains(g, "FEW") || Contains(g, "SCT") ||
+         Contains(g, "BKN") || Contains(g, "OVC");
+}
+
 void ReseedFromTimeOfDay(Run& run) {
   run.random.SeedFromTime(run.clock.GetTime());
 }
@@ -129,6 +135,14 @@ bool DecodeCloudGroup(Run& run, std::string_view whole) {
   Text<2> givenType;
 
   const std::uint8_t olderType = CloudTypeIndex(SubText(g, 2, 2));
+  // Most groups offered here are no cloud groups (weather, pressure, temperature,
+  // remarks): without the older form's type, a coverage word or a cumulonimbus to warn
+  // about, the layer would get no coverage and be dropped. Its draws would only move
+  // the generator, which is seeded again before its next use.
+  if (olderType == kNoCloudType && !HasCoverageWord(g) &&
+      !(g.size() > 7 && g[6] == 'C' && g[7] == 'B')) {
+    return false;
+  }
   if (olderType != kNoCloudType) {
     DecodeOlderForm(g, olderType, layer);
   } else {

@@ -165,13 +165,21 @@ TEST(DecodeCloudGroupTest, RefusesGroupsWithoutAmount) {
       {"CAVOK", "CAVOK", ""},
       {"empty group", "", ""},
       {"amount after the ninth character", "123456789FEW", ""},
+      {"CB in characters 7 and 8 of eight", "123456CB", "Bullshit! Cloud-Coverage not in Range [1..8] 0\n"},
+      {"a C in the seventh of seven", "123456C", ""},
+      {"CB past the seventh character", "1234567CB", ""},
+      {"weather", "-SHRA", ""},
+      {"temperature", "M02/M05", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CloudRun f(testing::MakeFixedClock().GetTime(), "0");
+    // Refused or not, every group reads the time of day for its seed.
+    f.clock = dos::FixedClock(dos::Date{1997, 3, 5, 3}, dos::TimeOfDay{9, 7, 30, 0}, 7);
     EXPECT_FALSE(DecodeCloudGroup(f.run, c.group));
     EXPECT_EQ(f.run.report.cloudLayerCount, 0);
     EXPECT_EQ(f.output.str(), c.output);
+    EXPECT_EQ(7, f.clock.GetTime().hundredths);
   }
 }
 
