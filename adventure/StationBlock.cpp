@@ -15,6 +15,19 @@ namespace {
 
 constexpr std::string_view kAdventureFile = "NUBIS00.TXT";
 
+// A number's decimal digits, with a "-" before a negative one.
+class Digits {
+ public:
+  explicit Digits(std::int32_t n)
+      : length_(static_cast<std::size_t>(std::to_chars(chars_, chars_ + sizeof chars_, n).ptr -
+                                         chars_)) {}
+  std::string_view view() const { return std::string_view(chars_, length_); }
+
+ private:
+  char chars_[16];  // a 32-bit number has at most 11 characters
+  std::size_t length_;
+};
+
 // One line of the block, put together in place: a block has up to seventeen lines of a
 // few dozen characters each, and it is written for every kept report. Like a text, the
 // line keeps its first 255 characters and drops the rest.
@@ -32,9 +45,8 @@ class Line {
     return *this;
   }
   Line& operator<<(std::int32_t n) {
-    char digits[16];
-    const auto result = std::to_chars(digits, digits + sizeof digits, n);
-    return *this << std::string_view(digits, static_cast<std::size_t>(result.ptr - digits));
+    Digits digits(n);
+    return *this << digits.view();
   }
   // The text without its leading and trailing blanks, with `fill` before it up to `width`
   // characters (a longer text stays whole).
@@ -44,10 +56,8 @@ class Line {
     return *this << trimmed;
   }
   Line& Right(std::int32_t n, std::size_t width, char fill = ' ') {
-    char digits[16];
-    const auto result = std::to_chars(digits, digits + sizeof digits, n);
-    return Right(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)), width,
-                 fill);
+    Digits digits(n);
+    return Right(digits.view(), width, fill);
   }
   // The text cut or filled with blanks after it to exactly `width` characters.
   Line& Left(std::string_view s, std::size_t width) {
