@@ -23,6 +23,10 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests",
+                                "support"))
+from tmux_harness import TmuxServer  # noqa: E402
+
 BUILD = os.path.abspath(sys.argv[1])
 SOURCE = os.path.abspath(sys.argv[2])
 DATA = os.path.join(BUILD, "bench-data")
@@ -174,37 +178,26 @@ def decoding(rates, big):
             (relative, kept))
 
 
-class Tmux:
-    """A private tmux server with one 80x25 session "main", for the full-screen figures."""
+class Tmux(TmuxServer):
+    """The tests' private tmux server with one 80x25 session "main", polled faster: a
+    screen that shows its text 50 ms late would put 50 ms on every figure."""
 
     def __init__(self):
-        self.server = "nubis-bench-%d" % os.getpid()
-        self.env = {k: v for k, v in os.environ.items() if k not in ("TMUX", "TMUX_PANE")}
-        self.env["LANG"] = "C.UTF-8"
-        self("new-session", "-d", "-s", "main", "-x", "80", "-y", "25", "sh", "-c",
-             "echo idle; exec sleep 600")
+        super().__init__("nubis-bench")
+        self.run("new-session", "-d", "-s", "main", "-x", "80", "-y", "25", "sh", "-c",
+                 "echo idle; exec sleep 600")
         self.shows("idle", 5)
-
-    def __call__(self, *args):
-        return subprocess.run(["tmux", "-u", "-L", self.server, "-f", "/dev/null", *args],
-                              capture_output=True, text=True, env=self.env).stdout
 
     def shows(self, text, timeout, poll=0.002):
         deadline = time.perf_counter() + timeout
         while time.perf_counter() < deadline:
-            if text in self("capture-pane", "-p", "-t", "main"):
+            if text in self.screen():
                 return True
             time.sleep(poll)
         return False
 
     def respawn(self, command):
-        self("respawn-pane", "-k", "-t", "main", "sh", "-c", command + "; exec sleep 600")
-
-    def keys(self, *keys):
-        self("send-keys", "-t", "main", *keys)
-
-    def kill(self):
-        self("kill-server")
+        self.run("respawn-pane", "-k", "-t", "main", "sh", "-c", command + "; exec sleep 600")
 
 
 def nubis_in(directory):
