@@ -4,7 +4,7 @@
 // the cloud-clearing subroutine and the custom module. Two forms: a standalone
 // adventure, or a module for a flight that Flight Shop generated.
 
-#include "run/Run.h"
+#include "context/Run.h"
 
 namespace nubis {
 

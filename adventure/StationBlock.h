@@ -3,7 +3,7 @@
 // to the one whose weather is in force, the block switches the simulator's weather to
 // this station's report.
 
-#include "run/Run.h"
+#include "context/Run.h"
 
 namespace nubis {
 

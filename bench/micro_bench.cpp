@@ -24,7 +24,7 @@
 #include "decode/StationSelection.h"
 #include "dos/Clock.h"
 #include "dos/MessageSink.h"
-#include "run/Run.h"
+#include "context/Run.h"
 #include "run/RunDriver.h"
 #include "settings/Settings.h"
 #include "text/TextUtil.h"

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "decode/DecodedReport.h"
+#include "context/DecodedReport.h"
 #include "text/Text.h"
 
 namespace nubis {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "decode/Exact.h"
+#include "decode/StationDirectory.h"
 #include "text/TextUtil.h"
 
 namespace nubis {

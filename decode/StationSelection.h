@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "run/Run.h"
+#include "context/Run.h"
 
 namespace nubis {
 

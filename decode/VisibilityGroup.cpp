@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "decode/DecodedReport.h"
+#include "context/DecodedReport.h"
 #include "decode/Exact.h"
 #include "decode/GroupText.h"
 #include "text/Text.h"

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "run/Run.h"
+#include "context/Run.h"
 
 namespace nubis {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "decode/DecodedReport.h"
+#include "context/DecodedReport.h"
 #include "decode/Exact.h"
 #include "decode/GroupText.h"
 #include "text/Text.h"

@@ -2,7 +2,7 @@
 // NUBIS.RPT, the paged listing of the reports written into the adventure: a page header,
 // then up to 56 report lines per page; every further page begins with a form feed line.
 
-#include "run/Run.h"
+#include "context/Run.h"
 
 namespace nubis {
 

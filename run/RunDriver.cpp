@@ -5,6 +5,7 @@
 
 #include "adventure/AdventureFrame.h"
 #include "decode/ReportDecoder.h"
+#include "decode/StationDirectory.h"
 #include "dos/Fatal.h"
 #include "run/Listing.h"
 #include "run/OutputRotation.h"

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "run/Run.h"
+#include "context/Run.h"
 
 namespace nubis {
 

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "run/Run.h"
+#include "context/Run.h"
 #include "settings/Settings.h"
 #include "settings/WeatherArea.h"
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <optional>
 
-#include "decode/DecodedReport.h"
+#include "context/DecodedReport.h"
 #include "run/RunDriver.h"
 #include "text/TextUtil.h"
 #include "tui/Label.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "decode/Random.h"
+#include "context/Random.h"
 #include "tests/support/RunFixture.h"
 
 namespace nubis {

@@ -10,7 +10,7 @@
 #include "decode/StationDirectory.h"
 #include "dos/Clock.h"
 #include "dos/MessageSink.h"
-#include "run/Run.h"
+#include "context/Run.h"
 
 namespace nubis::testing {
 

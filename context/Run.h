@@ -1,20 +1,22 @@
 #pragma once
 // The records of one weather run and the context that holds them. The run driver owns
-// the context; the decoder and the adventure writer work on it, so its record types are
-// shared by those layers (they only read the types here; the code links downward).
+// the context; the decoder and the adventure writer work on it. It lives below all
+// three, so that each of them links only downward; the station table is known here by
+// name only (decode/ owns it).
 
 #include <cstdint>
 #include <iostream>
 
-#include "decode/DecodedReport.h"
-#include "decode/Random.h"
-#include "decode/StationDirectory.h"
+#include "context/DecodedReport.h"
+#include "context/Random.h"
 #include "dos/Clock.h"
 #include "dos/MessageSink.h"
 #include "dos/TextFile.h"
 #include "text/Text.h"
 
 namespace nubis {
+
+class StationDirectory;
 
 // What the Run command hands to the run.
 struct RunParameters {
