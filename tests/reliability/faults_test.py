@@ -69,9 +69,24 @@ def snapshot(root):
             path = os.path.join(base, name)
             if os.path.islink(path) or not os.path.isfile(path):
                 continue
-            with open(path, "rb") as f:
-                files[os.path.relpath(path, root)] = f.read()
+            files[os.path.relpath(path, root)] = read_bytes(path)
     return files
+
+
+def read_bytes(path):
+    """The file's bytes, also of a file a case made unreadable: a user whom the bits
+    stop (anyone but root) owns the scratch copy and lends itself the read bit."""
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except PermissionError:
+        mode = os.stat(path).st_mode
+        os.chmod(path, mode | 0o400)
+        try:
+            with open(path, "rb") as f:
+                return f.read()
+        finally:
+            os.chmod(path, mode)
 
 
 def lost_files(before, after):
@@ -106,8 +121,9 @@ def unprivileged_prefix():
         code, _, _ = run("/", ["--help"], prefix)
     except OSError:
         return None
-    # The usage exit shows that the unprivileged user could start the program at all.
-    return prefix if code == 64 else None
+    # The usage (exit 0 for --help, 64 where it was a bad command line) shows that the
+    # unprivileged user could start the program at all.
+    return prefix if code in (0, 64) else None
 
 
 UNPRIVILEGED = unprivileged_prefix()
@@ -142,6 +158,8 @@ def immutable_directory(s, rel):
     path = s.host(rel)
     if shutil.which("chattr") is None:
         return "chattr is not installed"
+    if os.geteuid() != 0:
+        return "only root can set the immutable flag"
     r = subprocess.run(["chattr", "+i", path], capture_output=True)
     if r.returncode != 0:
         return "this file system has no immutable flag: " + r.stderr.decode().strip()

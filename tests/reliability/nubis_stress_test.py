@@ -242,9 +242,9 @@ def main():
             # Keys that would press a button (Ctrl-I is Tab, Ctrl-J and Ctrl-M are Enter)
             # are left out: the Environment dialog only lets go once its directories are
             # sound, and typed keys do not leave them so.
-            skip = {"Enter", "Space", "F1", "F3", "F9", "Tab", "BTab", "M-o", "M-c", "C-i",
-                    "C-j", "C-m"}
-            keys(*[k for k in KEYS if k not in skip])
+            buttons = {"Enter", "Space", "F1", "F3", "F9", "Tab", "BTab", "M-o", "M-c", "C-i",
+                       "C-j", "C-m"}
+            keys(*[k for k in KEYS if k not in buttons])
             time.sleep(0.5)
             check(settle(), f"every key in {title}, and the dialog closes", screen())
         keys("M-x")
