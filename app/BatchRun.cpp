@@ -1,8 +1,13 @@
 #include "app/BatchRun.h"
 
+#include <optional>
 #include <string_view>
 
+#include "cli/CommandLine.h"
+
 #include "decode/StationDirectory.h"
+#include "dos/FileSystem.h"
+#include "dos/IoError.h"
 #include "dos/MessageSink.h"
 #include "run/RunDriver.h"
 #include "settings/RunSetup.h"
@@ -13,13 +18,20 @@ namespace nubis {
 
 namespace {
 
-constexpr std::size_t kMaxPathLength = 64;
-
 constexpr std::string_view kUsage =
-    "usage: nubis-run [--area NAME] [--module FILE] OBSFILE\n"
-    "  Runs the weather of OBSFILE for a weather area of NUBIS06.INI (the first one\n"
-    "  without --area) in the current directory, which holds ICAO.DAT and receives\n"
-    "  NUBIS.RPT; the adventure source goes to the area's output directory.\n";
+    "usage: nubis-run [--area NAME] [--module FILE] [--] OBSFILE\n"
+    "       nubis-run --help | --version\n"
+    "Runs the weather of OBSFILE for a weather area of NUBIS06.INI (the first one\n"
+    "without --area) in the current directory, which holds ICAO.DAT and receives\n"
+    "NUBIS.RPT; the adventure source NUBIS00.TXT goes to the area's output directory.\n"
+    "\n"
+    "  -a, --area NAME    the weather area to run (--area=NAME alike)\n"
+    "      --module FILE  the custom module of a standalone area\n"
+    "  -h, --help         this text\n"
+    "      --version      the program's version\n";
+
+constexpr cli::Program kProgram{"nubis-run", kUsage};
+constexpr cli::Option kOptions[] = {{"area", true, 'a'}, {"module", true}};
 
 // Box texts on a console: one text line per line, no boxes and no pauses. The progress
 // box, renewed after every tenth report, is not echoed; the station count and the
@@ -61,88 +73,86 @@ class ConsoleSink : public MessageSink {
   std::ostream& err_;
 };
 
-struct Options {
-  std::string area;
-  bool areaGiven = false;
-  std::string module;
-  std::string obsFile;
-};
-
-// False with a message on `err` when the command line cannot be used.
-bool ParseArguments(const std::vector<std::string>& args, Options& options, std::ostream& err) {
-  bool haveObs = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--area" || a == "--module") {
-      if (i + 1 >= args.size()) {
-        err << "nubis-run: " << a << " needs a value\n" << kUsage;
-        return false;
-      }
-      if (a == "--area") {
-        options.area = args[++i];
-        options.areaGiven = true;
-      } else {
-        options.module = args[++i];
-      }
-    } else if (a == "--help" || a == "-h") {
-      err << kUsage;
-      return false;
-    } else if (a.size() > 1 && a[0] == '-') {
-      err << "nubis-run: unknown option " << a << "\n" << kUsage;
-      return false;
-    } else if (haveObs) {
-      err << "nubis-run: only one observation file, please\n" << kUsage;
-      return false;
-    } else {
-      options.obsFile = a;
-      haveObs = true;
-    }
+// The names of the areas of the table, for a name that is not there.
+std::string AreaNames(const AppSettings& settings) {
+  std::string names;
+  for (int i = 1; i <= settings.areaCount; ++i) {
+    names += ' ';
+    names += settings.areas[i].name.view();
   }
-  if (!haveObs) {
-    err << "nubis-run: no observation file given\n" << kUsage;
-    return false;
-  }
-  // The run opens the file name it shows; a longer name would be cut and open another.
-  if (options.obsFile.size() > kMaxPathLength || options.module.size() > kMaxPathLength) {
-    err << "nubis-run: file names are limited to 64 characters\n";
-    return false;
-  }
-  return true;
+  return names;
 }
 
 // The area to run: the one named (upper-cased), else the first of the table (which has
 // the built-in WORLD when the settings hold no area); 0 when there is no such area.
-int PickArea(const AppSettings& settings, const Options& options, std::ostream& err) {
-  if (!options.areaGiven) return 1;
-  const Str wanted = UpperCase(options.area);
+int PickArea(const AppSettings& settings, const std::optional<std::string>& name,
+             std::ostream& err) {
+  if (!name) return 1;
+  const Str wanted = UpperCase(*name);
   for (int i = 1; i <= settings.areaCount; ++i) {
     if (settings.areas[i].name.view() == wanted.view()) return i;
   }
-  err << "nubis-run: no weather area named " << wanted << " in NUBIS06.INI\n";
+  err << "nubis-run: no weather area named " << wanted << " in NUBIS06.INI; the areas are:"
+      << AreaNames(settings) << "\n";
   return 0;
+}
+
+// Where a file of the run went, as the host names it, for the user to find.
+std::string HostPathOf(std::string_view dosPath) {
+  const std::string full = dos::ExpandPath(dosPath);
+  std::string host;
+  if (dos::ResolvePath(full, host) != dos::kOk) return full;
+  return host;
+}
+
+std::string InDirectory(std::string_view directory, std::string_view name) {
+  if (directory.empty()) return std::string(name);
+  std::string path(directory);
+  if (path.back() != '\\' && path.back() != '/' && path.back() != ':') path += '\\';
+  return path + std::string(name);
 }
 
 }  // namespace
 
 int BatchRunMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                  dos::Clock& clock) {
-  Options options;
-  if (!ParseArguments(args, options, err)) return kUsageError;
+  cli::CommandLine line;
+  if (auto status = cli::ParseCommandLine(kProgram, kOptions, args, line, out, err)) {
+    return *status;
+  }
+  if (line.operands.empty()) return cli::UsageError(kProgram, "no observation file given", err);
+  if (line.operands.size() > 1) {
+    return cli::UsageError(kProgram, "only one observation file, please", err);
+  }
+  const std::string& obsFile = line.operands[0];
+  std::string module = line.Value("module").value_or("");
+  // The run opens the file name it shows; a longer name would be cut and open another.
+  if (obsFile.size() > 64 || module.size() > 64) {
+    err << "nubis-run: file names are limited to 64 characters\n";
+    return kUsageError;
+  }
 
   ConsoleSink sink(out, err);
   AppSettings settings;
   LoadSettings(settings, sink);
   StationDirectory stations;
   stations.Load(&sink);
-  const int areaIndex = PickArea(settings, options, err);
+  const int areaIndex = PickArea(settings, line.Value("area"), err);
   if (areaIndex == 0) return kUsageError;
   const WeatherArea& area = settings.areas[areaIndex];
+  if (!module.empty() && !StandaloneOption(area.options)) {
+    err << "nubis-run: --module " << module << " ignored: area " << area.name
+        << " is not a standalone area\n";
+    module.clear();
+  }
 
-  const RunParameters p = AreaRunParameters(settings, area, options.obsFile, options.module);
+  const RunParameters p = AreaRunParameters(settings, area, obsFile, module);
 
   Run run(stations, clock, sink);
   run.standardOutput = &out;
   RunWeather(run, p);
+  out << "Adventure source: " << HostPathOf(InDirectory(p.outputDirectory, "NUBIS00.TXT"))
+      << "\nListing: " << HostPathOf("NUBIS.RPT") << "\n";
   return 0;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The batch front end: one weather run from the command line, for scripts and cron jobs.
 //
-//   nubis-run [--area NAME] [--module FILE] OBSFILE
+//   nubis-run [--area NAME] [--module FILE] [--] OBSFILE
 //
 // Works in the current directory as the start directory, which holds NUBIS06.INI and
 // ICAO.DAT and receives NUBIS.RPT.
@@ -10,12 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "cli/CommandLine.h"
 #include "dos/Clock.h"
 
 namespace nubis {
 
 // Exit status for a command line or a choice that cannot be run.
-inline constexpr int kUsageError = 64;
+inline constexpr int kUsageError = cli::kUsageError;
 
 // Runs the command line `args` (without the program name); returns the exit status.
 // A file error ends the process with its DOS error number instead.

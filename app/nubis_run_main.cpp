@@ -7,6 +7,7 @@
 
 #include "app/BatchRun.h"
 #include "dos/Fatal.h"
+#include "dos/FileSystem.h"
 #include "dos/IoError.h"
 
 namespace {
@@ -19,8 +20,12 @@ class BatchClock : public nubis::dos::SystemClock {
 
 void ReportFatal(int error, std::string_view operation, std::string_view file) {
   std::cout.flush();
-  std::cerr << "nubis-run: cannot " << operation << " " << file << ": "
-            << nubis::dos::IoErrorText(error) << " (DOS error " << error << ")\n";
+  // A directory refused as a file would read "access denied" and leave the user guessing.
+  const std::string_view why = nubis::dos::DirectoryExists(file)
+                                   ? std::string_view("it is a directory, not a file")
+                                   : nubis::dos::IoErrorText(error);
+  std::cerr << "nubis-run: cannot " << operation << " " << file << ": " << why << " (DOS error "
+            << error << ")\n";
   std::cerr.flush();
 }
 

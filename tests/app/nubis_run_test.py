@@ -90,8 +90,11 @@ def demo_run():
     check(lines[:1] == [f"{len(stations(d))} ICAO-Locator have been loaded"],
           f"station count first: {lines[:1]}")
     check(lines[:1] == ["2000 ICAO-Locator have been loaded"], "the demo loads the full station list")
-    check(lines[-1].startswith("Stations dublicate.:"), "statistics end the output")
-    check(lines[-2] == "", "an empty line before the duplicate count")
+    check(lines[-3].startswith("Stations dublicate.:"), "statistics end the run's output")
+    check(lines[-4] == "", "an empty line before the duplicate count")
+    check(lines[-2:] == [f"Adventure source: {os.path.realpath(d)}/FLTSHOP/NUBIS00.TXT",
+                         f"Listing: {os.path.realpath(d)}/NUBIS.RPT"],
+          f"the run says where it wrote: {lines[-2:]}")
     adv = read(os.path.join(d, "FLTSHOP", "NUBIS00.TXT"))
     check(adv.startswith(b"  IF k = 0  THEN"), "Flight Shop module form in FLTSHOP")
     check(adv.endswith(b"ATC_BACK:   ; und tschuess\r\n"), "adventure closes with ATC_BACK")
@@ -201,6 +204,22 @@ def refusals():
         check(err.strip() != "", f"{what}: says why on stderr")
     code, out, err = run(d, "--area", "zurich", "OBS/EUROPE.OBS")
     check(code == 0, f"--area matches upper-cased (got {code})")
+    code, out, err = run(d, "--area=atlantic", "--", "OBS/ATLANTIC.OBS")
+    check(code == 0 and f"Adventure source: {os.path.realpath(d)}/ADV/NUBIS00.TXT" in out,
+          f"--area=NAME and --: the standalone area writes to ADV ({code}, {err!r})")
+    code, out, err = run(d, "--area", "nowhere", "OBS/EUROPE.OBS")
+    check("the areas are: ANDES ATLANTIC ZURICH" in err, f"an unknown area lists the areas: {err!r}")
+    before = read(os.path.join(d, "FLTSHOP", "NUBIS00.TXT"))
+    code, out, err = run(d, "--area", "zurich", "--module", "ADV/CUSTOM.TXT", "OBS/EUROPE.OBS")
+    check(code == 0, f"--module on a Flight Shop area still runs (got {code})")
+    check("--module ADV/CUSTOM.TXT ignored: area ZURICH is not a standalone area" in err,
+          f"--module on a Flight Shop area is said to be ignored: {err!r}")
+    check(b"CUSTOM" not in read(os.path.join(d, "FLTSHOP", "NUBIS00.TXT")), "and no module is written")
+    code, out, err = run(d, "--area", "atlantic", "--module", "ADV/CUSTOM.TXT", "OBS/ATLANTIC.OBS")
+    check("ignored" not in err, f"--module on a standalone area: no word of ignoring: {err!r}")
+    code, out, err = run(d, "OBS")
+    check(code == 5, f"a directory as OBSFILE: the DOS error number 5 (got {code})")
+    check("cannot open OBS: it is a directory" in err, f"a directory is said to be one: {err!r}")
     code, out, err = run(d, "OBS/MISSING.OBS")
     check(code == 2, f"missing observation file: DOS error 2 (got {code})")
     check("MISSING.OBS" in err, "the missing file is named")
