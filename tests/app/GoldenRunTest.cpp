@@ -1,7 +1,7 @@
 // Golden runs: the batch front end on small fixture folders, under a fixed clock, with
 // the expected output files as exact bytes. A case folder holds input/ (the start
 // directory), args (the command line, one argument per line), expected/ (every file the
-// run writes or changes, and what it prints as stdout.txt) and, optionally, deleted (the
+// run writes or changes, and what it prints as stdout.txt and, when anything, stderr.txt) and, optionally, deleted (the
 // input files the run removes). Set NUBIS_UPDATE_GOLDEN=1 to rewrite expected/ from
 // what the program writes now, then read the diff.
 
@@ -64,8 +64,16 @@ TEST_P(GoldenRun, WritesExactlyTheExpectedFiles) {
   dos::FixedClock clock(dos::Date{1997, 3, 5, 3}, dos::TimeOfDay{9, 7, 30, 0}, 1);
   std::ostringstream out, err;
   EXPECT_EQ(0, BatchRunMain(Arguments(caseDir / "args"), out, err, clock)) << err.str();
-  EXPECT_EQ("", err.str());
-  std::ofstream(dir.Host("stdout.txt"), std::ios::binary) << out.str();
+  // A warning on stderr is part of what is expected (stderr.txt); mostly there is none.
+  if (!err.str().empty()) std::ofstream(dir.Host("stderr.txt"), std::ios::binary) << err.str();
+  // The run names the files it wrote by their full paths; the scratch folder's name
+  // changes from run to run and is shown as START.
+  std::string printed = out.str();
+  const std::string start = fs::canonical(dir.path()).string();
+  for (std::size_t at; (at = printed.find(start)) != std::string::npos;) {
+    printed.replace(at, start.size(), "START");
+  }
+  std::ofstream(dir.Host("stdout.txt"), std::ios::binary) << printed;
 
   // What the run wrote or changed: every file that is new or differs from the input.
   std::set<std::string> written;
