@@ -247,6 +247,20 @@ int MakeDirectory(std::string_view dosPath) {
   return kOk;
 }
 
+bool CanMakeDirectory(std::string_view dosPath) {
+  std::string hostPath;
+  if (ResolvePath(dosPath, hostPath) != kOk) return false;
+  while (hostPath.size() > 1 && hostPath.back() == '/') hostPath.pop_back();
+  struct stat st;
+  if (hostPath.empty() || lstat(hostPath.c_str(), &st) == 0) return false;
+  const std::size_t slash = hostPath.rfind('/');
+  const std::string parent = slash == std::string::npos ? "."
+                             : slash == 0             ? "/"
+                                                      : hostPath.substr(0, slash);
+  return stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+         access(parent.c_str(), W_OK | X_OK) == 0;
+}
+
 int RemoveDirectory(std::string_view dosPath) {
   std::string hostPath;
   if (int error = ResolvePath(dosPath, hostPath)) return error;

@@ -35,6 +35,10 @@ std::string GetCurrentDirectory();
 // Changes the current directory; a path may begin with a drive ("C:\OBS", "C:").
 int ChangeDirectory(std::string_view dosPath);
 int MakeDirectory(std::string_view dosPath);
+// True when MakeDirectory would most likely succeed: nothing of that name exists yet,
+// and its parent is an existing directory that may be written. Lets a caller ask the
+// user before anything is made.
+bool CanMakeDirectory(std::string_view dosPath);
 int RemoveDirectory(std::string_view dosPath);
 
 // Deletes a file; a read-only file is refused with kAccessDenied, a missing one gives

@@ -134,13 +134,19 @@ bool CheckDirectory(std::string_view path, MessageSink& messages) {
     dos::Check(dos::ChangeDirectory(previous), "change to directory", previous);
     return true;
   }
-  if (dos::MakeDirectory(path) != dos::kOk) {
-    messages.ShowError("Invalid Directory specified!\r" + Str(path), "Error");
+  // Asked before anything is made, so that No leaves the disk as it was; a directory
+  // that cannot be made is not offered.
+  const Str invalid = "Invalid Directory specified!\r" + Str(path);
+  if (!dos::CanMakeDirectory(path)) {
+    messages.ShowError(invalid, "Error");
     return false;
   }
-  if (messages.Confirm(Str(path) + "\rDirectory not found!\rCreate ?", "Problem")) return true;
-  dos::Check(dos::RemoveDirectory(path), "remove directory", path);
-  return false;
+  if (!messages.Confirm(Str(path) + "\rDirectory not found!\rCreate ?", "Problem")) return false;
+  if (dos::MakeDirectory(path) != dos::kOk) {
+    messages.ShowError(invalid, "Error");
+    return false;
+  }
+  return true;
 }
 
 }  // namespace nubis

@@ -33,8 +33,9 @@ void LoadSettings(AppSettings& settings, MessageSink& messages);
 // over it, so that a failed write leaves the old file whole. A failure is fatal.
 void SaveSettings(const AppSettings& settings);
 
-// True when the directory exists at the end of the call; a missing one is created and
-// kept only when the user confirms. An empty path counts as existing.
+// True when the directory exists at the end of the call. A missing one that could be
+// made is offered, and made only when the user confirms; one that cannot be made is
+// reported as invalid without a question. An empty path counts as existing.
 bool CheckDirectory(std::string_view path, MessageSink& messages);
 
 // Fills `settings` from the lines of a settings file, without checking directories.

@@ -1,7 +1,10 @@
 #include "settings/Settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include <string>
 
@@ -160,8 +163,12 @@ TEST_F(SettingsTest, CheckDirectoryCreatesAMissingDirectoryOnlyWhenConfirmed) {
   EXPECT_TRUE(sink.messages.empty());
   EXPECT_EQ(before, dos::GetCurrentDirectory());
 
+  // Nothing is made before the answer: the user may have typed the wrong place.
+  bool madeBeforeAnswer = true;
+  sink.whileAsked = [&] { madeBeforeAnswer = dir.Exists("NEW"); };
   sink.confirmAnswer = false;
   EXPECT_FALSE(CheckDirectory("NEW", sink));
+  EXPECT_FALSE(madeBeforeAnswer);
   EXPECT_FALSE(dir.Exists("NEW"));  // answered No: nothing left behind
   ASSERT_EQ(1u, sink.messages.size());
   EXPECT_EQ("confirm", sink.messages[0].kind);
@@ -170,7 +177,9 @@ TEST_F(SettingsTest, CheckDirectoryCreatesAMissingDirectoryOnlyWhenConfirmed) {
 
   sink.confirmAnswer = true;
   EXPECT_TRUE(CheckDirectory("NEW", sink));
+  EXPECT_FALSE(madeBeforeAnswer);
   EXPECT_TRUE(dir.Exists("NEW"));
+  sink.whileAsked = nullptr;
 
   sink.messages.clear();
   EXPECT_FALSE(CheckDirectory("NOPARENT\\CHILD", sink));  // cannot be made: no question
@@ -179,6 +188,30 @@ TEST_F(SettingsTest, CheckDirectoryCreatesAMissingDirectoryOnlyWhenConfirmed) {
   EXPECT_EQ("Invalid Directory specified!\rNOPARENT\\CHILD", sink.messages[0].text);
   EXPECT_EQ("Error", sink.messages[0].title);
   EXPECT_EQ(before, dos::GetCurrentDirectory());
+}
+
+TEST_F(SettingsTest, CheckDirectoryAsksNothingWhereNothingCanBeMade) {
+  dir.WriteFile("AFILE", "x");
+  dir.MakeDir("LOCKED");
+  struct Case {
+    const char* path;
+    bool needsNonRoot;
+  } cases[] = {{"AFILE", false}, {"AFILE\\SUB", false}, {"LOCKED\\SUB", true}};
+  ASSERT_EQ(0, chmod(dir.Host("LOCKED").c_str(), 0555));
+  for (const Case& c : cases) {
+    if (c.needsNonRoot && geteuid() == 0) {
+      std::printf("SKIP: %s: root may write into a read-only directory\n", c.path);
+      continue;
+    }
+    sink.messages.clear();
+    sink.confirmAnswer = true;
+    EXPECT_FALSE(CheckDirectory(c.path, sink)) << c.path;
+    ASSERT_EQ(1u, sink.messages.size()) << c.path;
+    EXPECT_EQ("error", sink.messages[0].kind) << c.path;
+    EXPECT_EQ("Invalid Directory specified!\r" + std::string(c.path), sink.messages[0].text);
+  }
+  chmod(dir.Host("LOCKED").c_str(), 0755);
+  EXPECT_FALSE(dir.Exists("LOCKED/SUB"));
 }
 
 TEST_F(SettingsTest, LoadChecksAllThreeDirectories) {

@@ -2,6 +2,7 @@
 // A fresh run context per test: a station table, a clock that stands still, and a sink
 // that records every message instead of showing it.
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -31,6 +32,7 @@ class RecordingSink : public MessageSink {
   }
   bool Confirm(std::string_view text, std::string_view title) override {
     messages.push_back({"confirm", std::string(text), std::string(title)});
+    if (whileAsked) whileAsked();
     return confirmAnswer;
   }
   bool ShowsProgress() const override { return showsProgress; }
@@ -38,6 +40,8 @@ class RecordingSink : public MessageSink {
   std::vector<Message> messages;
   bool confirmAnswer = true;
   bool showsProgress = true;
+  // Called while a question is open, to look at what the program has done so far.
+  std::function<void()> whileAsked;
 };
 
 // 5 March 1997, 9:07:30.00; the clock does not move.
