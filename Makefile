@@ -2,16 +2,20 @@
 BUILD ?= build
 CMAKE_ARGS ?=
 DEMO_DIR = $(BUILD)/demo
+CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# A build with clang (the sanitizer build of CI) needs clang's packages too.
+CLANG_DEPS = $(if $(findstring clang,$(CMAKE_ARGS)),clang)
 
-.PHONY: all deps configure build test run install clean fuzz bench
+.PHONY: all deps configure build test programs run install clean fuzz bench
 
 all: build
 
+# Everything the tests need, and the tests themselves.
 deps:
-	@bash scripts/install-deps
+	@bash scripts/install-deps test $(CLANG_DEPS)
 
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS) >/dev/null
+	@$(CONFIGURE) -DNUBIS_TESTS=ON $(CMAKE_ARGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD)
@@ -19,11 +23,19 @@ build: configure
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j$$(nproc)
 
+# Only the programs, and only what they need: a new build directory is configured
+# without the tests; one that `make test` configured keeps them, but only the programs
+# are built.
+programs:
+	@bash scripts/install-deps run $(CLANG_DEPS)
+	@$(CONFIGURE) $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DNUBIS_TESTS=OFF) $(CMAKE_ARGS) >/dev/null
+	@cmake --build $(BUILD) --target programs
+
 # The demo runs in a copy of demo/ so that the outputs stay out of the source tree. A
 # second run reuses the copy: areas stored and outputs written there are kept, so the
 # renumbering of older outputs shows. In a terminal the full-screen program starts;
 # without one (a script, a pipe) the batch front end runs the ZURICH area.
-run: build
+run: programs
 	@mkdir -p $(DEMO_DIR)
 	@cp -rn demo/. $(DEMO_DIR)/
 	@cd $(DEMO_DIR) && if [ -t 0 ] && [ -t 1 ]; then ../app/nubis; \
@@ -31,7 +43,7 @@ run: build
 
 # The programs into PREFIX/bin, the station lists and the demo into PREFIX/share/nubis.
 PREFIX ?= /usr/local
-install: build
+install: programs
 	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 # Every fuzz target for FUZZ_SECONDS each, in its own clang build with libFuzzer,
@@ -39,7 +51,8 @@ install: build
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS = decode_report run_weather load_settings load_stations
-fuzz: deps
+fuzz:
+	@bash scripts/install-deps fuzz
 	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DCMAKE_CXX_COMPILER=clang++ -DNUBIS_FUZZ=ON -DNUBIS_TESTS=OFF >/dev/null
 	@cmake --build $(FUZZ_BUILD) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
@@ -49,7 +62,8 @@ fuzz: deps
 # reports into $(BENCH_BUILD)/bench-data (never into the source tree), micro-benchmarks,
 # whole runs beside wc -l and cat, and the targets (see bench/run_bench.py). Not in CI.
 BENCH_BUILD ?= build-bench
-bench: deps
+bench:
+	@bash scripts/install-deps bench
 	@cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DNUBIS_BENCH=ON \
 		-DNUBIS_TESTS=OFF >/dev/null
 	@cmake --build $(BENCH_BUILD) --target nubis-run nubis nubis_bench read_lines fixed_run
