@@ -111,9 +111,12 @@ void PutWindLine(Run& run, char layer, std::string_view base, std::string_view t
 
 void WriteWinds(Run& run) {
   const DecodedReport& r = run.report;
-  if (!r.windFound || r.windSpeed == 0) return;
-  // A speed below 0 comes only from a malformed group; such a wind is left out rather
-  // than written with a number the simulator cannot read.
+  // A wind that was not reported (a slash group, or no wind group at all) writes no
+  // layers; a calm writes its three layers at speed 00 like any other wind, so that it
+  // replaces the wind of the station before.
+  if (!r.windFound || !r.windReported) return;
+  // A speed below 0 would only come from a record filled some other way; such a wind is
+  // left out rather than written with a number the simulator cannot read.
   if (r.windSpeed < 0 || r.windSpeed2 < 0 || r.windSpeed3 < 0) return;
   Line direction1;
   direction1.Right(r.windDirectionText, 3);
@@ -128,10 +131,16 @@ void WriteWinds(Run& run) {
 
 void WriteSkyAndVisibility(Run& run) {
   const DecodedReport& r = run.report;
+  // CAVOK: no cloud below 5000 ft and 10 km or more, which the simulator gets as a clear
+  // sky and its own figure for 10 km.
   if (r.visibilityFound && r.visibilityText == "CAVOK") {
     Put(run, "         GOSUB HAUWEG");
+    Put(run, "         VISIBILITY 6.2");
     return;
   }
+  // No layer (NSC, NCD, no cloud group) is a clear sky, not the clouds of the station
+  // before.
+  if (r.cloudLayerCount == 0) Put(run, "         GOSUB HAUWEG");
   for (int k = 1; k <= r.cloudLayerCount && k <= 3; ++k) {
     const CloudLayer& c = r.cloudLayers[k - 1];
     Line line;

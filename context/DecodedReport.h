@@ -39,6 +39,9 @@ struct DecodedReport {
   Str listingLine;
 
   bool windFound = false;
+  // The wind group gave a wind (a slash group gives none: it was not reported, which
+  // is not calm). Cleared with windFound.
+  bool windReported = false;
   std::int16_t windSpeed = 0;
   std::int16_t windSpeed2 = 0;
   std::int16_t windSpeed3 = 0;
@@ -46,7 +49,7 @@ struct DecodedReport {
   std::int16_t windDirection2 = 0;
   std::int16_t windDirection3 = 0;
   Text<20> windDirectionText;
-  Text<2> gustText;
+  Text<3> gustText;  // a gust of 100 kt or more has three digits
   Text<6> windCharacter;
   Text<6> gustFactorText;
   Text<5> windLayer1Top;

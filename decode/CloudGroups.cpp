@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "decode/Exact.h"
+#include "decode/GroupForm.h"
 #include "decode/GroupText.h"
 #include "text/TextUtil.h"
 
@@ -139,11 +140,19 @@ bool DecodeCloudGroup(Run& run, std::string_view whole) {
   // remarks): without the older form's type, a coverage word or a cumulonimbus to warn
   // about, the layer would get no coverage and be dropped. Its draws would only move
   // the generator, which is seeded again before its next use.
-  if (olderType == kNoCloudType && !HasCoverageWord(g) &&
+  // VVddd: the vertical visibility in hundreds of feet (VV/// says nothing).
+  const bool vertical =
+      g.starts_with("VV") && ClassifyGroup(whole).Has(GroupForm::kVerticalVisibility);
+  if (olderType == kNoCloudType && !vertical && !HasCoverageWord(g) &&
       !(g.size() > 7 && g[6] == 'C' && g[7] == 'B')) {
     return false;
   }
-  if (olderType != kNoCloudType) {
+  if (vertical) {
+    // The sky cannot be seen: an overcast layer at the height the observer can see up to.
+    layer.base = Clamp16(TextToInt(SubText(g, 3, 3)) * kMetresPerHundredFeet +
+                         TextToInt(report.elevationText));
+    layer.coverage = kMaxCoverage;
+  } else if (olderType != kNoCloudType) {
     DecodeOlderForm(g, olderType, layer);
   } else {
     const std::int64_t elevation = TextToInt(report.elevationText);

@@ -5,6 +5,7 @@
 #include "adventure/AdventureFrame.h"
 #include "adventure/StationBlock.h"
 #include "decode/CloudGroups.h"
+#include "decode/GroupForm.h"
 #include "decode/GroupText.h"
 #include "decode/StationSelection.h"
 #include "decode/TemperaturePressure.h"
@@ -34,66 +35,68 @@ void Append(Run& run, std::string_view group) {
   run.report.listingLine += group;
 }
 
-bool EndsDecodablePart(const Run& run, std::string_view g) {
-  static constexpr std::array<std::string_view, 5> kTrendWords = {"TREND", "INTER", "RAPID",
-                                                                  "GRADU", "TEMPO"};
-  if (Part(g, 1, 4) == "PROB" || Part(g, 1, 5) == "NOSIG") return true;
-  for (std::string_view word : kTrendWords) {
-    if (g == word) return true;
-  }
-  return run.report.pressureFound;
-}
-
-// The ordered tests of one group; returns false when the group ends the report.
-bool DecodeGroup(Run& run, Words& words, int k, std::string_view g) {
+// The ordered tests of one group, on its form; returns false when the group ends the
+// report. `k` moves on past a second group that this one takes with it.
+bool DecodeGroup(Run& run, Words& words, int& k, std::string_view g) {
   DecodedReport& r = run.report;
-  if (!r.windFound) {
+  const GroupForm form = ClassifyGroup(g);
+  if (!r.windFound && form.Has(GroupForm::kWind)) {
     r.windSpeed = DecodeWindGroup(run, g);
     Append(run, g);
     // The variable sector right after the wind group replaces its direction text; the
     // next pass meets the same group again and passes it over.
     const Group next = words.At(k + 1);
-    if (IsVariableDirectionGroup(next)) {
+    if (ClassifyGroup(next).Has(GroupForm::kVariableSector)) {
       ApplyVariableDirection(run, next);
       Append(run, next);
     }
     return true;
   }
+  // A sector anywhere else, or of a form the wind does not take (-60V320), says nothing.
   if (IsVariableDirectionGroup(g)) return true;
-  if ((g == "CAVOK" || IsNumber(Part(g, 1, 4))) && !r.visibilityFound) {
-    DecodeVisibilityGroup(run, g);
-    Append(run, g);
-    return true;
+  if (!r.visibilityFound) {
+    if (form.Has(GroupForm::kCavok | GroupForm::kVisibilityMetres | GroupForm::kVisibilityMiles)) {
+      DecodeVisibilityGroup(run, g);
+      Append(run, g);
+      return true;
+    }
+    if (form.Has(GroupForm::kWholeMiles)) {
+      const Group next = words.At(k + 1);
+      if (ClassifyGroup(next).Has(GroupForm::kMilesFraction)) {
+        DecodeVisibilityGroup(run, g, next);
+        Append(run, g);
+        Append(run, next);
+        ++k;
+        return true;
+      }
+    }
   }
   if (DecodeCloudGroup(run, g)) return true;
-  if (Part(g, 1, 1) == "A" && IsNumber(Part(g, 2, 5)) && !r.pressureFound) {
-    DecodePressureGroup(run, g, PressureForm::kA);
-    Append(run, g);
-    return true;
+  if (!r.pressureFound) {
+    if (form.Has(GroupForm::kPressureA)) {
+      DecodePressureGroup(run, g, PressureForm::kA);
+      Append(run, g);
+      return true;
+    }
+    if (form.Has(GroupForm::kPressureQ)) {
+      DecodePressureGroup(run, g, PressureForm::kQ);
+      Append(run, g);
+      return true;
+    }
+    if (form.Has(GroupForm::kPressureQnh)) {
+      DecodePressureGroup(run, g, PressureForm::kQnh);
+      Append(run, g);
+      return true;
+    }
+    if (form.Has(GroupForm::kPressureBare)) {
+      DecodePressureGroup(run, g, PressureForm::kBare);
+      Append(run, g);
+      return true;
+    }
   }
-  if (Part(g, 1, 1) == "Q" && IsNumber(Part(g, 2, 5)) && !r.pressureFound) {
-    DecodePressureGroup(run, g, PressureForm::kQ);
-    Append(run, g);
-    return true;
-  }
-  if (Part(g, 1, 3) == "QNH" && IsNumber(Part(g, 4, 7)) && !r.pressureFound) {
-    DecodePressureGroup(run, g, PressureForm::kQnh);
-    Append(run, g);
-    return true;
-  }
-  if (IsNumber(g) && g.size() == 4 && !r.pressureFound) {
-    DecodePressureGroup(run, g, PressureForm::kBare);
-    Append(run, g);
-    return true;
-  }
-  if (Part(g, 3, 3) == "/" && IsNumber(Part(g, 1, 2)) && !r.temperatureFound) {
-    DecodeTemperatureGroup(run, g, TemperatureForm::kPlain);
-    Append(run, g);
-    return true;
-  }
-  if (Part(g, 4, 4) == "/" && Part(g, 1, 1) == "M" && IsNumber(Part(g, 2, 3)) &&
-      !r.temperatureFound) {
-    DecodeTemperatureGroup(run, g, TemperatureForm::kMinus);
+  if (form.Has(GroupForm::kTemperature) && !r.temperatureFound) {
+    DecodeTemperatureGroup(run, g,
+                           form.temperatureMinus ? TemperatureForm::kMinus : TemperatureForm::kPlain);
     Append(run, g);
     return true;
   }
@@ -102,11 +105,24 @@ bool DecodeGroup(Run& run, Words& words, int k, std::string_view g) {
     Append(run, g);
     return true;
   }
-  return !EndsDecodablePart(run, g);
+  return !form.Has(GroupForm::kEndOfDecodable) && !r.pressureFound;
+}
+
+// Skips the report modifiers (AUTO, COR, RTD, AMD, CCA..CCZ) from group k on.
+int SkipModifiers(Words& words, int k) {
+  while (words.Has(k) && ClassifyGroup(words.At(k)).Has(GroupForm::kModifier)) ++k;
+  return k;
+}
+
+// The observation time: a group with a Z, or a whole number.
+bool IsObservationTime(std::string_view group) {
+  std::int32_t number = 0;
+  return group.find('Z') != std::string_view::npos || ReadWholeNumber(group, number);
 }
 
 void ResetAfterReport(DecodedReport& r) {
   r.windFound = false;
+  r.windReported = false;
   r.visibilityFound = false;
   r.temperatureFound = false;
   r.pressureFound = false;
@@ -144,22 +160,22 @@ void DecodeReport(Run& run, std::string_view line) {
   }
   if (k == 0) k = words.Count();
   if (words.At(k) == "METAR") ++k;
-  if (words.At(k + 1) == "NIL") return;
 
-  const Group station = words.At(k);
-  if (!SelectStation(run, station)) return;
+  // After the station, the modifiers, the time and the modifiers again; a NIL there
+  // marks a missing report, which is not counted at all.
+  const int station = k;
+  k = SkipModifiers(words, k + 1);
+  if (IsObservationTime(words.At(k))) k = SkipModifiers(words, k + 1);
+  if (words.At(k) == "NIL") return;
+
+  const Group stationGroup = words.At(station);
+  if (!SelectStation(run, stationGroup)) return;
 
   if (!run.state.adventureHeaderWritten) {
     WriteAdventureHeader(run);
     run.state.adventureHeaderWritten = true;
   }
   r.listingLine = r.stationCode + "/" + r.stationName;
-
-  // The observation time is passed over, not listed.
-  ++k;
-  const Group time = words.At(k);
-  std::int32_t number = 0;
-  if (time.view().find('Z') != std::string_view::npos || ReadWholeNumber(time, number)) ++k;
 
   const int groupCount = words.Count();
   for (; k <= groupCount; ++k) {

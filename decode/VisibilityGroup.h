@@ -1,5 +1,7 @@
 #pragma once
-// The prevailing visibility group: CAVOK, 9999, or metres, as statute miles.
+// The prevailing visibility group: CAVOK, 9999, metres (with or without a direction), or
+// statute miles (10SM, 1/2SM, M1/4SM, P6SM, and "1 1/2SM" in two groups), as statute
+// miles for the simulator.
 
 #include <string_view>
 
@@ -7,6 +9,9 @@
 
 namespace nubis {
 
-void DecodeVisibilityGroup(Run& run, std::string_view group);
+// `group` is a visibility group of one of those forms; for the two-group form it is the
+// whole miles and `fractionGroup` the fraction that follows. A group of no such form
+// gives 0.00.
+void DecodeVisibilityGroup(Run& run, std::string_view group, std::string_view fractionGroup = {});
 
 }  // namespace nubis

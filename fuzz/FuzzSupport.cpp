@@ -7,10 +7,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "dos/Fatal.h"
 #include "dos/IoError.h"
+#include "tests/support/StatementForm.h"
 
 namespace nubis::fuzz {
 
@@ -96,6 +98,20 @@ void Scratch::WriteFile(std::string_view name, std::string_view bytes) const {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.close();
   if (!out) FailSetup("fuzz: writing a scratch file");
+}
+
+std::string Scratch::ReadFile(std::string_view name) const {
+  std::ifstream in(path_ + "/" + std::string(name), std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void CheckStatements(std::string_view adventure) {
+  const std::string problem = testing::CheckStatementForms(adventure);
+  if (problem.empty()) return;
+  std::fprintf(stderr, "fuzz: a statement out of its form, %s\n", problem.c_str());
+  std::abort();
 }
 
 void Scratch::MakeDir(std::string_view name) const {

@@ -34,6 +34,8 @@ class Scratch {
   // Writes `bytes` to a file in the scratch directory; `name` may hold a subdirectory.
   void WriteFile(std::string_view name, std::string_view bytes) const;
   void MakeDir(std::string_view name) const;
+  // The bytes of a file in the scratch directory ("" when it cannot be read).
+  std::string ReadFile(std::string_view name) const;
 
  private:
   Scratch();
@@ -53,6 +55,10 @@ class InScratch {
  private:
   std::string previous_;
 };
+
+// Aborts, naming the line, when an adventure source holds a statement out of its form:
+// whatever the input, the statements hold only numbers and their fixed words.
+void CheckStatements(std::string_view adventure);
 
 // Shows nothing and answers every question with no, as the batch front end does.
 class QuietSink : public MessageSink {

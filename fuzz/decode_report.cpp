@@ -1,7 +1,8 @@
 // Fuzz target: one report line through the report decoder, against the fixed station
 // directory and an area that holds every station, once for the northern and eastern
 // Flight Shop module and once for a southern, western standalone adventure with sound.
-// The block goes into a scratch file that each input starts anew.
+// The block goes into a scratch file that each input starts anew, and its statements
+// must have their forms whatever the line holds.
 
 #include <cstddef>
 #include <cstdint>
@@ -42,6 +43,7 @@ void DecodeOnce(StationDirectory& stations, std::string_view line, const Layout&
   dos::Check(run.adventureFile.Create("NUBIS00.TXT"), "create", "NUBIS00.TXT");
   DecodeReport(run, line);
   dos::Check(run.adventureFile.Close(), "close", "NUBIS00.TXT");
+  fuzz::CheckStatements(fuzz::Scratch::Get().ReadFile("NUBIS00.TXT"));
 }
 
 }  // namespace

@@ -143,6 +143,7 @@ void StartRun(Run& run) {
 void ResetReportFlags(Run& run) {
   DecodedReport& r = run.report;
   r.windFound = false;
+  r.windReported = false;
   r.visibilityFound = false;
   r.temperatureFound = false;
   r.pressureFound = false;

@@ -43,6 +43,7 @@ class StationBlockTest : public ::testing::Test {
   void Wind(std::int16_t speed, const char* direction, std::int16_t direction2) {
     DecodedReport& r = f.run.report;
     r.windFound = true;
+    r.windReported = true;
     r.windSpeed = speed;
     r.windSpeed2 = speed;
     r.windSpeed3 = speed;
@@ -60,7 +61,9 @@ class StationBlockTest : public ::testing::Test {
   RunFixture f;
 };
 
-TEST_F(StationBlockTest, WithoutDecodedValuesOnlyTheSwitchTestIsWritten) {
+// Without decoded values the switch test is written and the sky cleared: a station that
+// reports no cloud must not keep the clouds of the station before.
+TEST_F(StationBlockTest, WithoutDecodedValuesOnlyTheSwitchTestAndAClearSkyAreWritten) {
   EXPECT_EQ((std::vector<std::string>{
                 "  vAD = Air_DISTANCE (52.30, 4.77)",
                 "  IF vAD < vADlast AND WMO != 06240 THEN",
@@ -68,6 +71,7 @@ TEST_F(StationBlockTest, WithoutDecodedValuesOnlyTheSwitchTestIsWritten) {
                 "         vADlast = vAD        ; Save current Air-Distance",
                 "         WEATHER \"EHAM/AMSTERDAM      \",72.30, 4.77, 32.30, 4.77",
                 "         WEATHER_CHAR  1000,  9, 270, 1",
+                "         GOSUB HAUWEG",
                 "  ELSEIF WMO = 06240 THEN",
                 "         vADlast = vAD",
                 "         ENDIF",
@@ -89,7 +93,9 @@ TEST_F(StationBlockTest, WindLinesFormatSpeedsAndDirections) {
        "         WINDS 2,   753, 2503,steady,280,120,  0"},
       {3, "INT(RANDOM*360)+1", 10, "         WINDS 1,     0,  753,steady,INT(RANDOM*360)+1,03,  0",
        "         WINDS 2,   753, 2503,steady,010,03,  0"},
-      {0, "270", 280, "", ""},   // calm
+      // A calm replaces the wind of the station before like any other wind.
+      {0, "270", 280, "         WINDS 1,     0,  753,steady,270,00,  0",
+       "         WINDS 2,   753, 2503,steady,280,00,  0"},
       {-5, "270", 280, "", ""},  // a malformed speed: no wind rather than a bad line
   };
   for (const auto& c : cases) {
@@ -97,14 +103,18 @@ TEST_F(StationBlockTest, WindLinesFormatSpeedsAndDirections) {
     Wind(c.speed, c.direction, c.direction2);
     const std::vector<std::string> block = Block();
     if (*c.layer1 == 0) {
-      EXPECT_EQ(9u, block.size());
+      EXPECT_EQ(10u, block.size());
       continue;
     }
-    ASSERT_EQ(12u, block.size());
+    ASSERT_EQ(13u, block.size());
     EXPECT_EQ(c.layer1, block[6]);
     EXPECT_EQ(c.layer2, block[7]);
     EXPECT_EQ(0u, block[8].find("         WINDS 3,  2503, 8503,steady,"));
   }
+  // A wind group of slashes: not reported, which is not calm; no WINDS lines.
+  Wind(0, "270", 280);
+  f.run.report.windReported = false;
+  EXPECT_EQ(10u, Block().size());
 }
 
 TEST_F(StationBlockTest, CavokClearsTheSkyInsteadOfCloudsAndVisibility) {
@@ -118,8 +128,9 @@ TEST_F(StationBlockTest, CavokClearsTheSkyInsteadOfCloudsAndVisibility) {
   r.visibilityFound = true;
   r.visibilityText = "CAVOK";
   std::vector<std::string> block = Block();
-  ASSERT_EQ(10u, block.size());
+  ASSERT_EQ(11u, block.size());
   EXPECT_EQ("         GOSUB HAUWEG", block[6]);
+  EXPECT_EQ("         VISIBILITY 6.2", block[7]);
 
   // The next report has no visibility group: its clouds, and no VISIBILITY line.
   r.visibilityFound = false;
@@ -135,8 +146,9 @@ TEST_F(StationBlockTest, CavokClearsTheSkyInsteadOfCloudsAndVisibility) {
   r.visibilityFound = true;
   r.visibilityText = "6.2";
   block = Block();
-  ASSERT_EQ(10u, block.size());
-  EXPECT_EQ("         VISIBILITY 6.2", block[6]);
+  ASSERT_EQ(11u, block.size());
+  EXPECT_EQ("         GOSUB HAUWEG", block[6]);  // no layer: a clear sky
+  EXPECT_EQ("         VISIBILITY 6.2", block[7]);
 }
 
 TEST_F(StationBlockTest, TemperaturePressureAndSoundCheck) {
@@ -152,14 +164,15 @@ TEST_F(StationBlockTest, TemperaturePressureAndSoundCheck) {
   r.pressureText = "29.92";
   f.run.state.soundCheck = true;
   const std::vector<std::string> block = Block();
-  ASSERT_EQ(17u, block.size());
-  EXPECT_EQ("         TEMPERATURE 1,      , -05, 0", block[6]);  // no elevation: 5 blanks
-  EXPECT_EQ("         TEMPERATURE 2,  5003, -37, 0", block[7]);
-  EXPECT_EQ("         TEMPERATURE 3, 10003, -70, 0", block[8]);
-  EXPECT_EQ("         BARO_PRESSURE 29.92, 0", block[9]);
-  EXPECT_EQ("         PLAY \"FS_E.WAV\"", block[10]);
-  EXPECT_EQ("         PLAY \"FS_M.WAV\"", block[13]);
-  EXPECT_EQ("  ELSEIF WMO = 06240 THEN", block[14]);
+  ASSERT_EQ(18u, block.size());
+  EXPECT_EQ("         GOSUB HAUWEG", block[6]);
+  EXPECT_EQ("         TEMPERATURE 1,      , -05, 0", block[7]);  // no elevation: 5 blanks
+  EXPECT_EQ("         TEMPERATURE 2,  5003, -37, 0", block[8]);
+  EXPECT_EQ("         TEMPERATURE 3, 10003, -70, 0", block[9]);
+  EXPECT_EQ("         BARO_PRESSURE 29.92, 0", block[10]);
+  EXPECT_EQ("         PLAY \"FS_E.WAV\"", block[11]);
+  EXPECT_EQ("         PLAY \"FS_M.WAV\"", block[14]);
+  EXPECT_EQ("  ELSEIF WMO = 06240 THEN", block[15]);
 }
 
 TEST(RunDateTime, DayAndMonthHaveTwoDigitsTheHourNone) {

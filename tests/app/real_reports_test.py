@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The whole pipeline over real reports: every report of the corpus through nubis-run.
 
-Usage: real_reports_test.py NUBIS_RUN STATIONS_DIR CORPUS
+Usage: real_reports_test.py NUBIS_RUN STATIONS_DIR CORPUS CHECK_STATEMENTS
 
 Builds a scratch start directory: an ICAO.DAT of 2000 lines from the shipped continent
 lists (every corpus station they know, filled up with others), a settings file whose one
@@ -10,7 +10,8 @@ bulletin form (headers, reports broken over lines of at most 80 characters, "=")
 it runs the program and compares what it wrote with what reading the file must give:
 the reports are joined and their station groups found here the way the program is
 documented to do it, and every station that must be written has to appear exactly once,
-in the adventure and in the listing, with its own WMO number.
+in the adventure and in the listing, with its own WMO number; and every statement of
+the adventure must have its form (CHECK_STATEMENTS, the checker of the tests).
 """
 
 import glob
@@ -24,6 +25,8 @@ import tempfile
 NUBIS_RUN = os.path.abspath(sys.argv[1])
 STATIONS_DIR = os.path.abspath(sys.argv[2])
 CORPUS = os.path.abspath(sys.argv[3])
+CHECK_STATEMENTS = os.path.abspath(sys.argv[4])
+MODIFIERS = re.compile(r"AUTO|COR|RTD|AMD|CC[A-Z]")
 TABLE_SIZE = 2000
 LINE_READ = 80
 REPORT_MAX = 255
@@ -108,7 +111,9 @@ def joined_reports(lines):
 def station_group(report):
     """(counted, code) for one joined report: the first group of four characters, else
     the last group (and the one after it when that is METAR). A report whose next group
-    is NIL is passed over, and so is a code of other characters than capital letters.
+    after the modifiers (AUTO, COR, ...), the time (a group with a Z, or a whole number)
+    and the modifiers again is NIL is passed over, and so is a code of other characters
+    than capital letters.
     A group number past the last group stands for the whole text, and a text that ends
     with a blank has one group more: the whole text again."""
     groups = report.split()
@@ -121,7 +126,14 @@ def station_group(report):
     k = next((n for n in range(1, len(groups) + 1) if len(group(n)) == 4), len(groups))
     if group(k) == "METAR":
         k += 1
-    if group(k + 1) == "NIL":
+    j = k + 1
+    while j <= len(groups) and MODIFIERS.fullmatch(group(j)):
+        j += 1
+    if "Z" in group(j) or re.fullmatch(r"[+-]?\d+", group(j)):
+        j += 1
+        while j <= len(groups) and MODIFIERS.fullmatch(group(j)):
+            j += 1
+    if group(j) == "NIL":
         return False, None
     code = group(k)[:4] if groups else ""
     return all("A" <= c <= "Z" for c in code), code
@@ -203,6 +215,9 @@ def main():
         check(sorted(numbers) == want_numbers, "each written station's WMO number once")
         check(len(set(numbers)) == len(numbers), "no WMO number twice in the adventure")
         check(entered == written_codes, "the blocks come in the order of the reports, each once")
+        form = subprocess.run([CHECK_STATEMENTS, os.path.join(d, "FLTSHOP", "NUBIS00.TXT")],
+                              capture_output=True, text=True)
+        check(form.returncode == 0, f"every statement has its form: {form.stdout[:300]!r}")
 
         with open(os.path.join(d, "NUBIS.RPT"), "rb") as f:
             rpt = f.read()

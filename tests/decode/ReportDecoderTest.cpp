@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <string>
 
 #include "tests/support/RunFixture.h"
+#include "tests/support/StatementForm.h"
 #include "tests/support/TempDir.h"
 
 namespace nubis {
@@ -49,30 +51,32 @@ TEST(DecodeReport, ClassifiesGroupsInTheirOrder) {
       {"LSZB 121220Z 24008KT 200V270 9999 FEW030 18/09 Q1015 NOSIG",
        kBern + " 24008KT 200V270 9999 18/09 Q1015 FEW030"},
       {"LSZB NIL", ""},
-      {"LSZB 121220Z NIL", kBern + " NIL"},  // NIL is not right after the station
+      {"LSZB 121220Z NIL", ""},  // a missing report, after the time as well
       {"METAR LSZB 121220Z 24008KT", kBern + " 24008KT"},
       {"ABCDEF LSZBX", kBern},  // no 4-character group: the last one is the station
       {"ABCDEF LSZBX 121220Z 24008KT", ""},  // ... here 24008KT, not letters
       {"LSZB 121220Z", kBern},
-      {"LSZB 121220Z 9999 FEW030", kBern + " 9999 FEW030"},          // 9999 is the wind
-      {"LSZB 121220Z AUTO 24008KT 9999", kBern + " AUTO 24008KT 9999"},  // 9999: pressure
+      {"LSZB 121220Z 9999 FEW030", kBern + " 9999 FEW030"},  // no wind, 9999 is visibility
+      {"LSZB 121220Z AUTO 24008KT 9999", kBern + " 24008KT 9999"},  // AUTO is passed over
       {"LSZB 1220 24008KT", kBern + " 24008KT"},        // a whole number is the time
-      {"LSZB 12/20 24008KT", kBern + " 12/20 24008KT"},  // no time: 12/20 is the wind
+      {"LSZB 12/20 24008KT", kBern + " 12/20 24008KT"},  // no time: 12/20 is a temperature
       {"LSZB 1220Z 24008KT 9999 Q1013 A2992 18/09", kBern + " 24008KT 9999 Q1013"},
-      {"LSZB 1220Z 24008KT 9999 1500 Q1013", kBern + " 24008KT 9999 1500"},
-      {"LSZB 1220Z 24008KT 9999 BECMG 3000 Q1015", kBern + " 24008KT 9999 3000"},
+      // 1500 reads as no pressure, a second 9999 neither.
+      {"LSZB 1220Z 24008KT 9999 1500 Q1013", kBern + " 24008KT 9999 Q1013"},
+      {"LSZB 1220Z 24008KT 9999 9999 1013", kBern + " 24008KT 9999 1013"},
+      {"LSZB 1220Z 24008KT 9999 BECMG 3000 Q1015", kBern + " 24008KT 9999"},
       {"LSZB 1220Z 24008KT 9999 M05/M10 12/08", kBern + " 24008KT 9999 M05/M10 12/08"},
       {"LSZB 1220Z 24008KT 9999 05/M10", kBern + " 24008KT 9999 05/M10"},
       {"LSZB 1220Z 24008KT 9999 TEMPO 3000", kBern + " 24008KT 9999"},
       {"LSZB 1220Z 24008KT 9999 PROB30 3000", kBern + " 24008KT 9999"},
       {"LSZB 1220Z 24008KT 9999 NOSIGN 3000", kBern + " 24008KT 9999"},
       {"LSZB 1220Z 24008KT 9999 GRADU 3000", kBern + " 24008KT 9999"},
-      {"LSZB 1220Z 24008KT RMK 9999", kBern + " 24008KT 9999"},  // passed over before Q
+      {"LSZB 1220Z 24008KT RMK 9999", kBern + " 24008KT"},  // remarks end the report
       {"LSZB 1220Z 24008KT ABCDEFGHIJKLMNOPQRSTUVWXYZ 12ABCDEFGHIJKLMNOPQRSTUVWX",
        kBern + " 24008KT 12ABCDEFGHIJKLMNOPQR"},  // groups are cut to 20 characters
       // A line ending in a blank counts one group more: the last pass looks at the
-      // first 20 characters of the whole line.
-      {"12345 LSZB 1220Z 24008KT ", kBern + " 24008KT 12345 LSZB 1220Z 240"},
+      // first 20 characters of the whole line, which are of no group's form.
+      {"12345 LSZB 1220Z 24008KT ", kBern + " 24008KT"},
       {"", ""},
   };
   for (const auto& c : cases) {
@@ -142,6 +146,158 @@ TEST_F(DecodeReportTest, WritesTheHeaderBeforeTheFirstSelectedStationOnly) {
   EXPECT_NE(text.find("Air_DISTANCE"), text.rfind("Air_DISTANCE"));  // two blocks
 }
 
+// One report through the decoder at a station of 100 m in the north, in an area that
+// holds it; the adventure's lines without CR LF.
+struct Decoded {
+  std::string listing;
+  std::string text;
+  std::vector<std::string> lines;
+  bool written = false;
+};
+
+Decoded DecodeAlone(const std::string& report) {
+  std::string code;
+  for (std::size_t at = 0; at < report.size();) {
+    const std::size_t end = std::min(report.find(' ', at), report.size());
+    if (end - at == 4) {
+      code = report.substr(at, 4);
+      break;
+    }
+    at = end + 1;
+  }
+  RunFixture g;
+  const std::string station = StationLine("01234", code, 4700, 800, 100, "STATION");
+  g.stations.LoadLines({station});
+  g.run.state.areaWidthText = "32767";
+  testing::TempDir scratch;
+  EXPECT_EQ(0, g.run.adventureFile.Create(scratch.Dos("NUBIS00.TXT")));
+  DecodeReport(g.run, report);
+  EXPECT_EQ(0, g.run.adventureFile.Close());
+  Decoded d;
+  d.listing = std::string(g.run.report.listingLine.view());
+  d.text = scratch.ReadFile("NUBIS00.TXT");
+  d.lines = testing::CrLfLines(d.text);
+  d.written = g.run.counters.stationsWritten == 1;
+  return d;
+}
+
+bool HasLine(const Decoded& d, std::string_view line) {
+  return std::find(d.lines.begin(), d.lines.end(), line) != d.lines.end();
+}
+
+bool HasStatement(const Decoded& d, std::string_view keyword) {
+  return std::any_of(d.lines.begin(), d.lines.end(), [&](const std::string& l) {
+    return l.starts_with("         " + std::string(keyword));
+  });
+}
+
+// The forms of today's reports, in real reports: what is listed, and the statements the
+// simulator gets (whole lines; "-WORD" for a statement that must not be there).
+TEST(DecodeReport, ReadsTheFormsOfTodaysReports) {
+  const std::string kStation = "/STATION        ";
+  const struct {
+    const char* report;
+    const char* listing;  // after the station code and name
+    std::vector<std::string> lines;
+  } cases[] = {
+      // Modifiers before and after the time are passed over and not listed.
+      {"METAR EGLC 280750Z AUTO 07008KT 9999 NCD M04/M07 Q1018 R/SNOCLO",
+       " 07008KT 9999 M04/M07 Q1018",
+       {"         WINDS 1,     0,  850,steady,070,08,  0", "         GOSUB HAUWEG",
+        "         VISIBILITY 6.2", "         TEMPERATURE 1,   100, -04, 0",
+        "         BARO_PRESSURE 30.06, 0"}},
+      {"METAR KTPA 102242Z COR 08004KT 10SM TS OVC026CB 28/22 A2998 RMK AO2 LTG DSNT NE-SE",
+       " 08004KT 10SM 28/22 A2998 OVC026CB",
+       {"         WINDS 1,     0,  850,steady,080,04,  0", "         VISIBILITY 10.00",
+        "         BARO_PRESSURE 29.98, 0"}},
+      {"EFKS 221150Z AUTO 23010KT 190V260 8000 DZ OVC005 05/04 Q0994",
+       " 23010KT 190V260 8000 05/04 Q0994 OVC005",
+       {"         WINDS 1,     0,  850,steady,INT(RANDOM*71)+190,10,  0",
+        "         VISIBILITY 4.97", "         TEMPERATURE 1,   100,  05, 0",
+        "         BARO_PRESSURE 29.35, 0"}},
+      {"METAR LSZB CCA 121220Z 24008KT 9999 FEW030 18/09 Q1015", " 24008KT 9999 18/09 Q1015 FEW030",
+       {"         WINDS 1,     0,  850,steady,240,08,  0"}},
+      // Statute miles, whole and in fractions, also over two groups.
+      {"METAR KLGA 111951Z 04004KT 2 1/2SM HZ BKN008 OVC015 23/21 A3012 RMK AO2 SFC VIS 4",
+       " 04004KT 2 1/2SM 23/21 A3012 BKN008 OVC015",
+       {"         VISIBILITY 2.50", "         BARO_PRESSURE 30.12, 0"}},
+      {"METAR KRSP 211554Z AUTO 19010G14KT M1/4SM FG VV001 17/17 A3020 RMK AO2 SLP225",
+       " 19010G14KT M1/4SM 17/17 A3020 VV001",
+       {"         WINDS 1,     0,  850,gusty ,190,10, 73", "         VISIBILITY 0.25"}},
+      // Metres a second converted, three-digit speeds and gusts read whole.
+      {"METAR UKLI 101730Z 28003MPS 230V310 9999 FEW025CB BKN046 15/13 Q1020 TEMPO VRB10G15MPS",
+       " 28003MPS 230V310 9999 15/13 Q1020 FEW025TCU BKN046",  // no room for the CB
+       {"         WINDS 1,     0,  850,steady,INT(RANDOM*81)+230,06,  0",
+        "         WINDS 2,   850, 2600,steady,290,07,  0"}},
+      {"METAR UUEE 221200Z 27008G13MPS 9999 BKN020 M02/M05 Q1012 NOSIG",
+       " 27008G13MPS 9999 M02/M05 Q1012 BKN020",
+       {"         WINDS 1,     0,  850,gusty ,270,16, 92"}},
+      {"METAR KPHL 040256Z AUTO 170100G135KT 130V210 1/2SM FC +TS BKN050 M26/ A2991 RMK A02",
+       " 170100G135KT 130V210 1/2SM M26/ A2991 BKN050",
+       {"         WINDS 1,     0,  850,gusty ,INT(RANDOM*81)+130,100, 66",
+        "         WINDS 3,  2600, 8600,gusty ,190,130, 66", "         VISIBILITY 0.50"}},
+      // Calm: three layers at 00, so that the wind before does not stay.
+      {"KSEE 181947Z 000000KT 10SM SKC 22/10 A2999", " 000000KT 10SM 22/10 A2999 SKC",
+       {"         WINDS 1,     0,  850,steady,000,00,  0",
+        "         WINDS 2,   850, 2600,steady,010,00,  0",
+        "         WINDS 3,  2600, 8600,steady,020,00,  0"}},
+      // CAVOK clears the sky and gives 10 km; NSC clears it too.
+      {"METAR UKHH 111430Z 12006MPS CAVOK 25/02 Q1019 R07/0///72 TEMPO 10009G16MPS",
+       " 12006MPS CAVOK 25/02 Q1019",
+       {"         GOSUB HAUWEG", "         VISIBILITY 6.2", "-CLOUDS"}},
+      {"METAR UHSS 092030Z 14001MPS 9999 NSC 05/05 Q1021 R01/70D NOSIG RMK QFE765/1020",
+       " 14001MPS 9999 05/05 Q1021", {"         GOSUB HAUWEG", "         VISIBILITY 6.2"}},
+      // Vertical visibility: an overcast layer at its height above the station.
+      {"METAR LLBG 110620Z 19014KT 1200 R08/2000 R26/2000 DS VV012 12/M00 Q1010 BECMG 2500",
+       " 19014KT 1200 12/M00 Q1010 VV012",
+       {"         VISIBILITY 0.75", "-GOSUB"}},
+      // Slashes: a wind group that reports no wind, no pressure from Q////.
+      {"EGPC 241950Z AUTO /////KT //// ///////// ///// Q////", " /////KT",
+       {"-WINDS", "-BARO_PRESSURE", "-VISIBILITY", "         GOSUB HAUWEG"}},
+      // A wind group may come later than the first group; a gust slash is no wind.
+      {"LSZB 121220Z 9999 24008KT 18/09 Q1015", " 9999 24008KT 18/09 Q1015",
+       {"         WINDS 1,     0,  850,steady,240,08,  0"}},
+      {"LSZB 121220Z 27010G//KT 9999 Q1015", " 9999 Q1015", {"-WINDS"}},
+      // A sector that is not dddVddd keeps the wind's own direction and is not listed.
+      {"LSZB 121220Z 24008KT -60V320 9999", " 24008KT 9999",
+       {"         WINDS 1,     0,  850,steady,240,08,  0"}},
+      // Report text that is no group of its form never reaches a statement.
+      {"LSZB 121220Z \"X;12KT 9999", " 9999", {"-WINDS"}},
+      {"LSZB 121220Z 24008KT 9999 Q.1018 +1/05", " 24008KT 9999 +1/05",
+       {"-BARO_PRESSURE", "-TEMPERATURE"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.report);
+    const Decoded d = DecodeAlone(c.report);
+    ASSERT_TRUE(d.written);
+    EXPECT_EQ(d.listing.substr(0, 4) + kStation + c.listing, d.listing);
+    for (const std::string& line : c.lines) {
+      if (line[0] == '-') {
+        EXPECT_FALSE(HasStatement(d, line.substr(1))) << line;
+      } else {
+        EXPECT_TRUE(HasLine(d, line)) << line;
+      }
+    }
+    EXPECT_EQ("", testing::CheckStatementForms(d.text));
+  }
+}
+
+// Missing reports, with modifiers and the time before NIL: nothing is counted.
+TEST(DecodeReport, NilAfterTheTimeAndModifiersIsAMissingReport) {
+  for (const char* report : {"SVMC 211703Z AUTO NIL", "METAR ZZZZ 041115Z NIL", "LSZB NIL",
+                             "LSZB COR 121220Z NIL", "LSZB AUTO NIL"}) {
+    SCOPED_TRACE(report);
+    RunFixture g;
+    g.stations.LoadLines({StationLine("01234", "SVMC", 100, -6700, 100, "S"),
+                          StationLine("01235", "ZZZZ", 100, -6700, 100, "Z"),
+                          StationLine("01236", "LSZB", 100, -6700, 100, "L")});
+    g.run.state.areaWidthText = "32767";
+    DecodeReport(g.run, report);
+    EXPECT_EQ(0, g.run.counters.stationsWritten + g.run.counters.stationsExcluded);
+    EXPECT_TRUE(g.run.report.listingLine.empty());
+  }
+}
+
 // Every real report of the corpus goes through the decoder without harm. The directory
 // holds the first 2000 of the corpus's stations, all inside the area.
 TEST(DecodeCorpus, EveryRealReportDecodes) {
@@ -192,6 +348,8 @@ TEST(DecodeCorpus, EveryRealReportDecodes) {
     ++blocks;
   }
   EXPECT_EQ(static_cast<std::size_t>(c.stationsWritten), blocks);
+  // Whatever the reports hold, the statements hold only numbers and their fixed words.
+  EXPECT_EQ("", testing::CheckStatementForms(adventure));
 }
 
 }  // namespace

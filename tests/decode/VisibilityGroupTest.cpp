@@ -14,36 +14,43 @@ using testing::RunFixture;
 TEST(DecodeVisibilityGroup, WritesStatuteMilesOrTheWordsTheSimulatorKnows) {
   const struct {
     const char* group;
+    const char* fraction;  // the second group of "1 1/2SM"
     const char* expected;
   } cases[] = {
-      {"CAVOK", "CAVOK"},
-      {"9999", "6.2"},
+      {"CAVOK", "", "CAVOK"},
+      {"9999", "", "6.2"},
       // 800 m x 0.00062138 = 0.4971 and so on, each rounded to hundredths.
-      {"0800", "0.50"},
-      {"1500", "0.93"},
-      {"5000", "3.11"},
-      {"9000", "5.59"},
-      {"0000", "0.00"},
-      {"99999", "62.14"},
-      // Only five characters count.
-      {"CAVOKX", "CAVOK"},
-      {"123456", "7.67"},
-      // Letters after four digits of metres are a direction or a sensor remark.
-      {"9999NDV", "6.2"},
-      {"1400SW", "0.87"},
-      {"0800N", "0.50"},
-      // Anything else after the digits leaves no number.
-      {"1400/", "0.00"},
-      {"M1400", "0.00"},
-      // Fractions and exponents as the real-number reading takes them: 12.5 m, 1000 m.
-      {"12.5", "0.01"},
-      {"1E3", "0.62"},
-      {"1E12", "621380000.00"},
+      {"0800", "", "0.50"},
+      {"1500", "", "0.93"},
+      {"5000", "", "3.11"},
+      {"9000", "", "5.59"},
+      {"0000", "", "0.00"},
+      // A direction after the metres, or NDV (no directional variation).
+      {"9999NDV", "", "6.2"},
+      {"1400SW", "", "0.87"},
+      {"0800N", "", "0.50"},
+      {"4000NW", "", "2.49"},
+      // Statute miles, M (less than) and P (more than) dropped; 3/16 = 0.1875 and
+      // 1/8 = 0.125 are rounded half to even.
+      {"10SM", "", "10.00"},
+      {"1/2SM", "", "0.50"},
+      {"M1/4SM", "", "0.25"},
+      {"P6SM", "", "6.00"},
+      {"3/16SM", "", "0.19"},
+      {"1/8SM", "", "0.12"},
+      {"5/8SM", "", "0.62"},
+      {"15/16SM", "", "0.94"},
+      {"1", "1/2SM", "1.50"},
+      {"2", "3/4SM", "2.75"},
+      {"1", "1/16SM", "1.06"},
+      // What the decoder never hands over reads as no visibility.
+      {"1400/", "", "0.00"},
+      {"24010", "", "0.00"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.group);
+    SCOPED_TRACE(std::string(c.group) + " " + c.fraction);
     RunFixture f;
-    DecodeVisibilityGroup(f.run, c.group);
+    DecodeVisibilityGroup(f.run, c.group, c.fraction);
     EXPECT_TRUE(f.run.report.visibilityFound);
     EXPECT_EQ(c.expected, f.run.report.visibilityText.view());
   }

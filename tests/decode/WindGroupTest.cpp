@@ -45,51 +45,63 @@ TEST(DecodeWindGroup, DecodesSurfaceWindGustAndUpperLayers) {
     const char* gust;
     const char* character;
     const char* factor;
+    bool reported;
   } cases[] = {
       // 15 x 1.15 = 17.25 and 15 x 1.3 = 19.5, a half that goes to the even 20.
-      {"27015KT", kNorth, 15, "270", 270, 280, 290, 17, 20, "0", "steady", "0"},
+      {"27015KT", kNorth, 15, "270", 270, 280, 290, 17, 20, "0", "steady", "0", true},
       // 5 x 1.3 = 6.5 goes to the even 6; 5 x 1.15 = 5.75 to 6.
-      {"27005KT", kNorth, 5, "270", 270, 280, 290, 6, 6, "0", "steady", "0"},
+      {"27005KT", kNorth, 5, "270", 270, 280, 290, 6, 6, "0", "steady", "0", true},
       // 10 x 1.15 = 11.5 goes to the even 12.
-      {"35010KT", kNorth, 10, "350", 350, 360, 10, 12, 13, "0", "steady", "0"},
-      {"27015KT", "0.00", 15, "270", 270, 280, 290, 17, 20, "0", "steady", "0"},
-      {"00510KT", kSouth, 10, "005", 5, 355, 345, 12, 13, "0", "steady", "0"},
+      {"35010KT", kNorth, 10, "350", 350, 360, 10, 12, 13, "0", "steady", "0", true},
+      {"27015KT", "0.00", 15, "270", 270, 280, 290, 17, 20, "0", "steady", "0", true},
+      {"00510KT", kSouth, 10, "005", 5, 355, 345, 12, 13, "0", "steady", "0", true},
       // Turning anticlockwise onto north gives 360, not 0.
-      {"01010KT", kSouth, 10, "010", 10, 360, 350, 12, 13, "0", "steady", "0"},
-      {"27015G25KT", kNorth, 15, "270", 270, 280, 290, 17, 20, "25", "gusty", "102"},
+      {"01010KT", kSouth, 10, "010", 10, 360, 350, 12, 13, "0", "steady", "0", true},
+      {"27015G25KT", kNorth, 15, "270", 270, 280, 290, 17, 20, "25", "gusty", "102", true},
       // 255 x 3 / 8 = 95.6, right-aligned in three characters.
-      {"27005G08KT", kNorth, 5, "270", 270, 280, 290, 6, 6, "08", "gusty", " 96"},
-      // 255 x 3 / 10 = 76.5 goes to the even 76; a gust below the mean gives -76.5, -76.
-      {"27007G10KT", kNorth, 7, "270", 270, 280, 290, 8, 9, "10", "gusty", " 76"},
-      {"27013G10KT", kNorth, 13, "270", 270, 280, 290, 15, 17, "10", "gusty", "-76"},
-      {"27005G00KT", kNorth, 5, "270", 270, 280, 290, 6, 6, "0", "steady", "0"},
-      // A one-digit gust leaves "5K" in the gust characters: no number, no factor; the
-      // "G" has made the wind gusty all the same.
-      {"27015G5KT", kNorth, 15, "270", 270, 280, 290, 17, 20, "0", "gusty", "0"},
+      {"27005G08KT", kNorth, 5, "270", 270, 280, 290, 6, 6, "08", "gusty", " 96", true},
+      // 255 x 3 / 10 = 76.5 goes to the even 76.
+      {"27007G10KT", kNorth, 7, "270", 270, 280, 290, 8, 9, "10", "gusty", " 76", true},
+      // A gust that is not above the mean is no gust: never a negative factor.
+      {"27013G10KT", kNorth, 13, "270", 270, 280, 290, 15, 17, "0", "steady", "0", true},
+      {"27010G10KT", kNorth, 10, "270", 270, 280, 290, 12, 13, "0", "steady", "0", true},
+      {"27005G00KT", kNorth, 5, "270", 270, 280, 290, 6, 6, "0", "steady", "0", true},
+      // Three-digit speeds and gusts are read whole: 105 x 1.3 = 136.5 goes to 136;
+      // 255 x 5 / 12 = 106.25; 255 x 20 / 120 = 42.5 goes to the even 42.
+      {"270105KT", kNorth, 105, "270", 270, 280, 290, 121, 136, "0", "steady", "0", true},
+      {"27105KT", kNorth, 5, "271", 271, 281, 291, 6, 6, "0", "steady", "0", true},
+      {"09007G012KT", kNorth, 7, "090", 90, 100, 110, 8, 9, "012", "gusty", "106", true},
+      {"250100G120KT", kNorth, 100, "250", 250, 260, 270, 115, 130, "120", "gusty", " 42", true},
       // 10 / 1.852 = 5.4.
-      {"27010KMH", kNorth, 5, "270", 270, 280, 290, 6, 6, "0", "steady", "0"},
-      // 8 x 1.49988 = 11.999; characters 7-8 are "PS", so no gust.
-      {"27008MPS", kNorth, 12, "270", 270, 280, 290, 14, 16, "0", "steady", "0"},
-      // Eleven characters: "KMH" falls off with the cut to ten, the knots stay as written.
-      {"27015G25KMH", kNorth, 15, "270", 270, 280, 290, 17, 20, "25", "gusty", "102"},
-      // Only a unit in front fits a converted gust into ten characters. The factor takes
-      // the converted speed and gust: 10 km/h is 5 kt, 30 km/h 16 kt, 255 x 11 / 16 = 175.3.
-      {"KMH10G30", kNorth, 5, "KMH", 0, 10, 20, 6, 6, "16", "gusty", "175"},
-      // 8 m/s is 12 kt and 12 m/s 18 kt (17.99856): 255 x 6 / 18 = 85.
-      {"MPS08G12", kNorth, 12, "MPS", 0, 10, 20, 14, 16, "18", "gusty", " 85"},
-      // The speed is characters 4-5 only.
-      {"270105KT", kNorth, 10, "270", 270, 280, 290, 12, 13, "0", "steady", "0"},
-      {"27105KT", kNorth, 5, "271", 271, 281, 291, 6, 6, "0", "steady", "0"},
-      {"WS27015KT", kNorth, 15, "270", 270, 280, 290, 17, 20, "0", "steady", "0"},
-      {"ABC10KT", kNorth, 10, "ABC", 0, 10, 20, 12, 13, "0", "steady", "0"},
-      // A calm keeps the layer speeds of the report before.
-      {"27000KT", kNorth, 0, "270", 270, 280, 290, kEarlierSpeed, kEarlierSpeed, "0", "steady",
-       "0"},
-      // Missing values: the defaults, and the direction text of the report before.
+      {"27010KMH", kNorth, 5, "270", 270, 280, 290, 6, 6, "0", "steady", "0", true},
+      // 15 km/h is 8.1 kt, 25 km/h 13.499 kt: 255 x 5 / 13 = 98.1.
+      {"27015G25KMH", kNorth, 8, "270", 270, 280, 290, 9, 10, "13", "gusty", " 98", true},
+      // 8 m/s x 3600 / 1852 = 15.55 kt; 12 m/s is 23.33 kt: 255 x 7 / 23 = 77.6.
+      {"27008MPS", kNorth, 16, "270", 270, 280, 290, 18, 21, "0", "steady", "0", true},
+      {"27008G12MPS", kNorth, 16, "270", 270, 280, 290, 18, 21, "23", "gusty", " 78", true},
+      // 3 m/s is 5.83 kt, 4 m/s 7.78 kt: a one-digit gust in two characters.
+      {"18003G04MPS", kNorth, 6, "180", 180, 190, 200, 7, 8, " 8", "gusty", " 64", true},
+      {"WS27015KT", kNorth, 15, "270", 270, 280, 290, 17, 20, "0", "steady", "0", true},
+      // A calm is calm in all three layers, in the directions as computed.
+      {"27000KT", kNorth, 0, "270", 270, 280, 290, 0, 0, "0", "steady", "0", true},
+      {"00000KT", kNorth, 0, "000", 0, 10, 20, 0, 0, "0", "steady", "0", true},
+      // Not reported: the defaults, and the direction text and layer speeds of the report
+      // before; nothing of it is written.
       {"/////KT", kNorth, 0, kEarlierText, 0, 0, 0, kEarlierSpeed, kEarlierSpeed, "", "steady",
-       "0"},
-      {"27015G//KT", kNorth, 0, kEarlierText, 0, 0, 0, kEarlierSpeed, kEarlierSpeed, "", "steady",
-       "0"},
+       "0", false},
+      {"///05KT", kNorth, 0, kEarlierText, 0, 0, 0, kEarlierSpeed, kEarlierSpeed, "", "steady",
+       "0", false},
+      {"/////G//KT", kNorth, 0, kEarlierText, 0, 0, 0, kEarlierSpeed, kEarlierSpeed, "",
+       "steady", "0", false},
+      // No wind group at all (the decoder never hands such groups over): nothing either.
+      {"27015G//KT", kNorth, 0, kEarlierText, 0, 0, 0, kEarlierSpeed, kEarlierSpeed, "",
+       "steady", "0", false},
+      {"27015G5KT", kNorth, 0, kEarlierText, 0, 0, 0, kEarlierSpeed, kEarlierSpeed, "", "steady",
+       "0", false},
+      {"ABC10KT", kNorth, 0, kEarlierText, 0, 0, 0, kEarlierSpeed, kEarlierSpeed, "", "steady",
+       "0", false},
+      {"KMH10G30", kNorth, 0, kEarlierText, 0, 0, 0, kEarlierSpeed, kEarlierSpeed, "", "steady",
+       "0", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.group) + " at latitude " + c.latitude);
@@ -111,6 +123,7 @@ TEST(DecodeWindGroup, DecodesSurfaceWindGustAndUpperLayers) {
     EXPECT_EQ(c.gust, r.gustText.view());
     EXPECT_EQ(c.character, r.windCharacter.view());
     EXPECT_EQ(c.factor, r.gustFactorText.view());
+    EXPECT_EQ(c.reported, r.windReported);
   }
 }
 

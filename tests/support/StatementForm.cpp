@@ -28,7 +28,7 @@ struct Form {
 const std::vector<Form>& Forms() {
   static const std::vector<Form> forms = {
       {"WINDS", std::regex(kIndent + "WINDS [123], *[0-9]+, *[0-9]+,(steady|gusty ),( *[0-9]{1,3}|" +
-                           kRandomDirection + "),[0-9]{2,3}, *[0-9]{1,3}")},
+                           kRandomDirection + "),[0-9]{2,5}, *[0-9]{1,3}")},
       {"CLOUDS", std::regex(kIndent + "CLOUDS [123], *" + kWhole + ", *" + kWhole + ", *" +
                             kCloudName + "," + kCoverageName + ", *[0-9]{1,3}, *[0-9]{1,3}, 1|  CLOUDS [123], DELETE")},
       {"VISIBILITY", std::regex(kIndent + "VISIBILITY [0-9]+(\\.[0-9]+)?")},
