@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "app/StartDirectory.h"
 #include "cli/CommandLine.h"
 
 #include "decode/StationDirectory.h"
@@ -20,6 +21,7 @@ namespace {
 
 constexpr std::string_view kUsage =
     "usage: nubis-run [--area NAME] [--module FILE] [--] OBSFILE\n"
+    "       nubis-run --init [DIR]\n"
     "       nubis-run --help | --version\n"
     "Runs the weather of OBSFILE for a weather area of NUBIS06.INI (the first one\n"
     "without --area) in the current directory, which holds ICAO.DAT and receives\n"
@@ -27,11 +29,15 @@ constexpr std::string_view kUsage =
     "\n"
     "  -a, --area NAME    the weather area to run (--area=NAME alike)\n"
     "      --module FILE  the custom module of a standalone area\n"
+    "      --init [DIR]   make DIR (default: here) a start directory from the installed\n"
+    "                     data: ICAO.DAT, NUBIS06.INI with the demo's areas, OBS, ADV,\n"
+    "                     FLTSHOP (on the DOS drive when NUBIS_DRIVE_C is set); keeps\n"
+    "                     every file that is there\n"
     "  -h, --help         this text\n"
     "      --version      the program's version\n";
 
 constexpr cli::Program kProgram{"nubis-run", kUsage};
-constexpr cli::Option kOptions[] = {{"area", true, 'a'}, {"module", true}};
+constexpr cli::Option kOptions[] = {{"area", true, 'a'}, {"module", true}, {"init", false}};
 
 // Box texts on a console: one text line per line, no boxes and no pauses. The progress
 // box, renewed after every tenth report, is not echoed; the station count and the
@@ -53,6 +59,13 @@ class ConsoleSink : public MessageSink {
       return;
     }
     err_ << "nubis-run: " << title << "\n";
+    // The full screen's advice names a menu; a command line has none.
+    if (title == "Setup incomplete!") {
+      err_ << "Check the directory lines of NUBIS06.INI and that the directories exist,\n"
+              "or make this a start directory with nubis-run --init.\n";
+      err_.flush();
+      return;
+    }
     PrintLines(err_, text);
   }
   bool Confirm(std::string_view text, std::string_view title) override {
@@ -119,6 +132,10 @@ int BatchRunMain(const std::vector<std::string>& args, std::ostream& out, std::o
   cli::CommandLine line;
   if (auto status = cli::ParseCommandLine(kProgram, kOptions, args, line, out, err)) {
     return *status;
+  }
+  if (line.Has("init")) {
+    if (line.operands.size() > 1) return cli::UsageError(kProgram, "--init takes one directory", err);
+    return InitStartDirectory("nubis-run", line.operands.empty() ? "" : line.operands[0], out, err);
   }
   if (line.operands.empty()) return cli::UsageError(kProgram, "no observation file given", err);
   if (line.operands.size() > 1) {

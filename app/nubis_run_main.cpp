@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/BatchRun.h"
+#include "app/StartDirectory.h"
 #include "dos/Fatal.h"
 #include "dos/FileSystem.h"
 #include "dos/IoError.h"
@@ -26,6 +27,9 @@ void ReportFatal(int error, std::string_view operation, std::string_view file) {
                                    : nubis::dos::IoErrorText(error);
   std::cerr << "nubis-run: cannot " << operation << " " << file << ": " << why << " (DOS error "
             << error << ")\n";
+  if (file == "ICAO.DAT" && error == nubis::dos::kFileNotFound) {
+    std::cerr << nubis::MissingStationListAdvice("nubis-run") << "\n";
+  }
   std::cerr.flush();
 }
 

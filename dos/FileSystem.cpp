@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "dos/Drives.h"
 #include "dos/HostFile.h"
 #include "dos/IoError.h"
 
@@ -138,9 +139,6 @@ ParsedPath Parse(std::string_view dosPath) {
   return parsed;
 }
 
-bool IsOtherDrive(const ParsedPath& parsed) {
-  return parsed.drive != 0 && parsed.drive != 'C';
-}
 
 std::vector<std::string> SplitHost(std::string_view hostPath) {
   std::vector<std::string> parts;
@@ -161,10 +159,14 @@ std::string HostCurrentDirectory() {
   return cwd ? std::string(cwd.get()) : std::string("/");
 }
 
-// Looks up each component without regard to case, exact match first. Once a component
-// is missing, the rest cannot exist either and is kept as written.
-std::string ResolveComponents(bool absolute, const std::vector<std::string>& components) {
-  std::string hostPath = absolute ? "/" : "";
+// The drive the current directory is on.
+char CurrentDrive() { return DosPathOfHost(HostCurrentDirectory())[0]; }
+
+// Looks up each component below `base` ("" for the current directory) without regard
+// to case, exact match first. Once a component is missing, the rest cannot exist
+// either and is kept as written.
+std::string ResolveComponents(std::string base, const std::vector<std::string>& components) {
+  std::string hostPath = std::move(base);
   bool searching = true;
   for (const std::string& component : components) {
     if (searching && component != "." && component != "..") {
@@ -207,27 +209,41 @@ int RenameByLink(const std::string& from, const std::string& to) {
   return errno == ENOENT ? kPathNotFound : IoErrorFromErrno(errno, false);
 }
 
+// A path of a mapped drive stays on it: ".." at its root stays at the root, as on DOS.
+std::vector<std::string> Folded(const std::vector<std::string>& components) {
+  std::vector<std::string> folded;
+  for (const std::string& c : components) {
+    if (c == ".") continue;
+    if (c == "..") {
+      if (!folded.empty()) folded.pop_back();
+      continue;
+    }
+    folded.push_back(c);
+  }
+  return folded;
+}
+
 }  // namespace
 
 int ResolvePath(std::string_view dosPath, std::string& hostPath) {
   const ParsedPath parsed = Parse(dosPath);
-  if (IsOtherDrive(parsed)) return kInvalidDrive;
-  hostPath = ResolveComponents(parsed.absolute, parsed.components);
+  const char drive = parsed.drive != 0 ? parsed.drive : CurrentDrive();
+  const std::optional<std::string> root = DriveRoot(drive);
+  if (!root) return kInvalidDrive;
+  if (parsed.absolute || drive != CurrentDrive()) {
+    // Another drive's current directory is its root: one process has one directory.
+    hostPath = *root == "/" ? ResolveComponents("/", parsed.components)
+                            : ResolveComponents(*root, Folded(parsed.components));
+  } else {
+    hostPath = ResolveComponents("", parsed.components);
+  }
   // "C:" on its own names the current directory; an empty path names nothing and
   // stays empty, so that no call opens an unnamed file by accident.
   if (hostPath.empty() && parsed.drive != 0) hostPath.push_back('.');  // (g++ 12 warns wrongly on = ".")
   return kOk;
 }
 
-std::string ToDosPath(std::string_view hostAbsolutePath) {
-  std::string dosPath = "C:\\";
-  const std::vector<std::string> parts = SplitHost(hostAbsolutePath);
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) dosPath += '\\';
-    dosPath += parts[i];
-  }
-  return dosPath;
-}
+std::string ToDosPath(std::string_view hostAbsolutePath) { return DosPathOfHost(hostAbsolutePath); }
 
 std::string GetCurrentDirectory() {
   return ToDosPath(HostCurrentDirectory());
@@ -362,10 +378,14 @@ bool DirectoryExists(std::string_view dosPath) {
 
 std::string ExpandPath(std::string_view dosPath) {
   const ParsedPath parsed = Parse(dosPath);
-  const char drive = parsed.drive != 0 ? parsed.drive : 'C';
+  const char current = CurrentDrive();
+  const char drive = parsed.drive != 0 ? parsed.drive : current;
+  const std::optional<std::string> root = DriveRoot(drive);
   std::vector<std::string> parts;
-  // The other drives do not exist; their current directory can only be their root.
-  if (!parsed.absolute && drive == 'C') parts = SplitHost(HostCurrentDirectory());
+  // The current directory of another drive can only be its root.
+  if (!parsed.absolute && drive == current) {
+    parts = Parse(GetCurrentDirectory()).components;
+  }
   for (const std::string& component : parsed.components) {
     if (component == ".") continue;
     if (component == "..") {
@@ -374,7 +394,10 @@ std::string ExpandPath(std::string_view dosPath) {
     }
     parts.push_back(component);
   }
-  if (drive == 'C') parts = SplitHost(ResolveComponents(true, parts));
+  if (root) {
+    std::string resolved = ResolveComponents(*root, parts);
+    parts = SplitHost(std::string_view(resolved).substr(*root == "/" ? 0 : root->size()));
+  }
 
   std::string expanded{drive, ':', '\\'};
   for (std::size_t i = 0; i < parts.size(); ++i) {

@@ -21,7 +21,7 @@ constexpr std::size_t kSettingsLineLength = 255;
 
 void ShowSetupMessage(MessageSink& messages) {
   messages.ShowError(
-      "Check directory entries in NUBIS.INI.\rClick /Options/Environment to specify.\r"
+      "Check directory entries in NUBIS06.INI.\rClick /Options/Environment to specify.\r"
       "Also verify existence of directories",
       "Setup incomplete!");
 }

@@ -93,6 +93,21 @@ def main():
                   f"a continent's list serves as ICAO.DAT: {out[:40]!r}")
             check(os.path.exists(os.path.join(start, "FLTSHOP", "NUBIS01.TXT")),
                   "the second run moved the first adventure on")
+
+        # Or let the installed programs make one: they find share/nubis from bin/ and
+        # from lib/nubis/ alike.
+        for name, exe in (("nubis-run", program), ("nubis", nubis)):
+            if not os.path.lexists(exe):
+                continue
+            made = os.path.join(scratch, "init-" + name)
+            p = subprocess.run([exe, "--init", made], capture_output=True)
+            check(p.returncode == 0, f"installed {name} --init: exit 0 ({p.stderr.decode()[-200:]!r})")
+            check(same_file(os.path.join(share, "ICAO.DAT"), os.path.join(made, "ICAO.DAT")),
+                  f"{name} --init copies the installed station list")
+            check(os.path.realpath(share) in p.stdout.decode(), f"{name} --init names the installed data")
+        made = os.path.join(scratch, "init-nubis-run")
+        p = subprocess.run([program, "--area", "ZURICH", "OBS/EUROPE.OBS"], cwd=made, capture_output=True)
+        check(p.returncode == 0, f"a run in the directory --init made (exit {p.returncode})")
     finally:
         shutil.rmtree(scratch)
     print(f"{checks - len(failures)} passed, {len(failures)} failed")

@@ -1,0 +1,257 @@
+#include "app/StartDirectory.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+#include <vector>
+
+#include "dos/Drives.h"
+#include "dos/FileSystem.h"
+#include "dos/IoError.h"
+
+namespace nubis {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kStationFile = "ICAO.DAT";
+constexpr std::string_view kSettingsFile = "NUBIS06.INI";
+
+fs::path ProgramDirectory() {
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? fs::path() : self.parent_path();
+}
+
+bool HasData(const fs::path& root, const char* stationList, const char* demo) {
+  std::error_code ec;
+  return fs::is_regular_file(root / stationList, ec) && fs::is_directory(root / demo, ec);
+}
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The settings' area lines of the demo, as they stand there.
+std::vector<std::string> DemoAreaLines(const std::string& demoDir) {
+  std::vector<std::string> lines;
+  std::istringstream in(ReadFile(fs::path(demoDir) / kSettingsFile));
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.starts_with("CFG")) lines.push_back(line);
+  }
+  return lines;
+}
+
+// The working directories a new settings file names, as DOS paths: below the start
+// directory, or on the DOS drive that the pilot's emulator sees when one is mapped.
+struct WorkingDirectories {
+  std::string obs = "OBS";
+  std::string adv = "ADV";
+  std::string flightShop = "FLTSHOP";
+};
+
+WorkingDirectories DirectoriesFor() {
+  WorkingDirectories d;
+  const char drive = dos::FirstMappedDrive();
+  if (drive != 0) {
+    const std::string root = std::string(1, drive) + ":\\";
+    d.obs = root + "OBS";
+    d.adv = root + "FLTSIM5\\ADV";
+    d.flightShop = root + "FLTSHOP";
+  }
+  return d;
+}
+
+class Init {
+ public:
+  Init(std::string_view program, std::ostream& out, std::ostream& err)
+      : program_(program), out_(out), err_(err) {}
+
+  // A directory made when it is missing (its parents too).
+  void Directory(const fs::path& host, std::string_view shown) {
+    std::error_code ec;
+    if (fs::is_directory(host, ec)) {
+      out_ << "  kept    " << shown << "\n";
+      return;
+    }
+    if (fs::exists(host, ec) || !fs::create_directories(host, ec) || ec) {
+      Fail("cannot make the directory " + host.string() +
+           (ec ? ": " + ec.message() : ": a file of that name is there"));
+      return;
+    }
+    out_ << "  made    " << shown << "\n";
+  }
+
+  // A file copied, or written from `content`, when it is not there yet.
+  void File(const fs::path& host, std::string_view shown, const fs::path* from,
+            const std::string& content = std::string()) {
+    std::error_code ec;
+    if (fs::exists(host, ec)) {
+      out_ << "  kept    " << shown << "\n";
+      return;
+    }
+    if (from != nullptr) {
+      fs::copy_file(*from, host, ec);
+    } else {
+      std::ofstream f(host, std::ios::binary);
+      f << content;
+      f.close();
+      if (!f) ec = std::make_error_code(std::errc::io_error);
+    }
+    if (ec) {
+      Fail("cannot write " + host.string() + ": " + ec.message());
+      return;
+    }
+    out_ << "  wrote   " << shown << "\n";
+  }
+
+  void Fail(const std::string& why) {
+    err_ << program_ << ": " << why << "\n";
+    failed_ = true;
+  }
+  bool failed() const { return failed_; }
+
+ private:
+  std::string_view program_;
+  std::ostream& out_;
+  std::ostream& err_;
+  bool failed_ = false;
+};
+
+// The host path of a working directory as the settings name it, seen from the start
+// directory `start`.
+fs::path HostOf(const fs::path& start, const std::string& dosPath) {
+  if (dosPath.size() >= 2 && dosPath[1] == ':') {
+    std::string host;
+    if (dos::ResolvePath(dosPath, host) == dos::kOk) return host;
+  }
+  std::string relative = dosPath;
+  for (char& c : relative) {
+    if (c == '\\') c = '/';
+  }
+  return start / relative;
+}
+
+// The directory words of a settings file (the lines that are no area lines), where it
+// has all three.
+WorkingDirectories DirectoriesOf(const fs::path& settingsFile, const WorkingDirectories& given) {
+  std::istringstream in(ReadFile(settingsFile));
+  std::vector<std::string> words;
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("CFG")) continue;
+    std::istringstream w(line);
+    for (std::string word; w >> word;) words.push_back(word);
+  }
+  if (words.size() < 3) return given;
+  return WorkingDirectories{words[0], words[1], words[2]};
+}
+
+// A DOS path as a shell takes it without quotes.
+std::string ForwardSlashes(std::string path) {
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+  }
+  return path;
+}
+
+}  // namespace
+
+InstalledData FindInstalledData() {
+  InstalledData data;
+  const fs::path here = ProgramDirectory();
+  std::vector<fs::path> roots = {here / ".." / "share" / "nubis",
+                                 here / ".." / ".." / "share" / "nubis"};
+  for (const fs::path& root : roots) {
+    if (!here.empty() && HasData(root, "ICAO.DAT", "demo")) {
+      const fs::path r = fs::weakly_canonical(root);
+      data.root = r.string();
+      data.stationList = (r / "ICAO.DAT").string();
+      data.stationsDir = (r / "stations").string();
+      data.demoDir = (r / "demo").string();
+      return data;
+    }
+  }
+#if defined(NUBIS_SOURCE_DIR) && defined(NUBIS_BINARY_DIR)
+  // A program that has not been installed runs from the build tree: the source tree's.
+  const std::string build = fs::weakly_canonical(NUBIS_BINARY_DIR).string();
+  const fs::path source = NUBIS_SOURCE_DIR;
+  if (!here.empty() && here.string().starts_with(build) &&
+      HasData(source, "data/ICAO.DAT", "demo")) {
+    data.root = source.string();
+    data.stationList = (source / "data" / "ICAO.DAT").string();
+    data.stationsDir = (source / "data" / "stations").string();
+    data.demoDir = (source / "demo").string();
+  }
+#endif
+  return data;
+}
+
+int InitStartDirectory(std::string_view program, const std::string& directory,
+                       std::ostream& out, std::ostream& err) {
+  const InstalledData data = FindInstalledData();
+  if (data.root.empty()) {
+    err << program << ": the installed data (share/nubis beside the program's directory) is "
+        << "not there; install NUBIS, or copy a station list as ICAO.DAT yourself\n";
+    return 1;
+  }
+  std::error_code ec;
+  fs::path start = fs::absolute(directory.empty() ? fs::path(".") : fs::path(directory), ec);
+  start = start.lexically_normal();
+  if (!start.has_filename() && start != start.root_path()) start = start.parent_path();
+  Init init(program, out, err);
+  out << "Start directory " << start.string() << " (from " << data.root
+      << "):\n";
+  init.Directory(start, ".");
+  if (init.failed()) return 1;
+
+  // Settings that are there already name the working directories to make.
+  WorkingDirectories dirs = DirectoriesFor();
+  if (fs::exists(start / kSettingsFile, ec)) dirs = DirectoriesOf(start / kSettingsFile, dirs);
+  const fs::path stationList = data.stationList;
+  init.File(start / kStationFile, kStationFile, &stationList);
+  std::string settings = dirs.obs + "\r\n" + dirs.adv + "\r\n" + dirs.flightShop + "\r\n";
+  for (const std::string& line : DemoAreaLines(data.demoDir)) settings += line + "\r\n";
+  init.File(start / kSettingsFile, kSettingsFile, nullptr, settings);
+  for (const std::string& d : {dirs.obs, dirs.adv, dirs.flightShop}) {
+    init.Directory(HostOf(start, d), d);
+  }
+
+  // The demo's observation files go with the demo's areas: a first run needs no download.
+  const fs::path obs = HostOf(start, dirs.obs);
+  if (fs::is_directory(obs, ec)) {
+    for (const auto& e : fs::directory_iterator(fs::path(data.demoDir) / "OBS", ec)) {
+      if (!e.is_regular_file()) continue;
+      const fs::path from = e.path();
+      init.File(obs / from.filename(), dirs.obs + "\\" + from.filename().string(), &from);
+    }
+  }
+  if (init.failed()) return 1;
+  out << "More station lists (copy one as ICAO.DAT): " << data.stationsDir << "\n"
+      << "Try: "
+      << (program == "nubis-run" ? "nubis-run --area ZURICH " + ForwardSlashes(dirs.obs) + "/EUROPE.OBS"
+                                 : std::string("nubis"))
+      << (directory.empty() ? "" : "  (in " + start.string() + ")") << "\n";
+  return 0;
+}
+
+std::string MissingStationListAdvice(std::string_view program) {
+  std::string advice = "ICAO.DAT, the station list, belongs in the start directory:\n  ";
+  advice += program;
+  advice += " --init   makes this directory a start directory from the installed data";
+  const InstalledData data = FindInstalledData();
+  if (!data.root.empty()) {
+    advice += ",\nor copy a station list here as ICAO.DAT: " + data.stationList +
+              " (the default),\nmore in " + data.stationsDir;
+  }
+  return advice + ".";
+}
+
+}  // namespace nubis
