@@ -73,10 +73,14 @@ std::int64_t DrawBelow(Run& run, std::int64_t span) {
   return run.random.Draw(static_cast<std::int32_t>(span));
 }
 
-// One of the words that give a layer its coverage.
+// The word that gives a layer its coverage begins the group. Found anywhere else it
+// belongs to some other group: the runway state R14R/CLRD60 (runway cleared) is no
+// clear sky.
+std::string_view CoverageWord(std::string_view g) { return g.substr(0, 3); }
+
 bool HasCoverageWord(std::string_view g) {
-  return Contains(g, "CLR") || Contains(g, "SKC") || Contains(g, "FEW") || Contains(g, "SCT") ||
-         Contains(g, "BKN") || Contains(g, "OVC");
+  const std::string_view w = CoverageWord(g);
+  return w == "CLR" || w == "SKC" || w == "FEW" || w == "SCT" || w == "BKN" || w == "OVC";
 }
 
 void ReseedFromTimeOfDay(Run& run) {
@@ -169,7 +173,8 @@ bool DecodeCloudGroup(Run& run, std::string_view whole) {
     }
     layer.typeIndex = CloudTypeIndex(givenType);
 
-    if (Contains(g, "CLR") || Contains(g, "SKC")) {
+    const std::string_view amount = CoverageWord(g);
+    if (amount == "CLR" || amount == "SKC") {
       // A clear sky is kept as one okta of thin, high cirrus rather than no layer.
       layer.typeIndex = kCirrus;
       layer.code = "CI";
@@ -177,11 +182,10 @@ bool DecodeCloudGroup(Run& run, std::string_view whole) {
       if (layer.base == 0) layer.base = Clamp16((48 + DrawBelow(run, 92)) * 100);
       layer.coverage = 1;
     } else {
-      // Tested in this order on purpose: a later word wins over an earlier one.
-      if (Contains(g, "FEW")) layer.coverage = 2;
-      if (Contains(g, "SCT")) layer.coverage = 3;
-      if (Contains(g, "BKN")) layer.coverage = static_cast<std::uint8_t>(5 + DrawBelow(run, 2));
-      if (Contains(g, "OVC")) layer.coverage = 8;
+      if (amount == "FEW") layer.coverage = 2;
+      if (amount == "SCT") layer.coverage = 3;
+      if (amount == "BKN") layer.coverage = static_cast<std::uint8_t>(5 + DrawBelow(run, 2));
+      if (amount == "OVC") layer.coverage = 8;
     }
   }
 

@@ -106,10 +106,10 @@ TEST(DecodeCloudGroupTest, TakesCloudGroups) {
        {{5, "Broken5   "}, {6, "Broken6   "}}, "", kNoCloudType, "BKN+10"},
       {"SCT030CU: a given CU is left to the completion", "SCT030CU", "0", 900, 900,
        {{3, "Scattered3"}}, "", 6, "SCT030CU"},
-      {"OVC010FEW: the later amount word wins", "OVC010FEW", "0", 300, 300,
+      {"OVC010FEW: the amount word at the start counts", "OVC010FEW", "0", 300, 300,
        {{8, "Overcast  "}}, "", kNoCloudType, "OVC010FEW"},
-      {"SCT010BKN: BKN is tested after SCT", "SCT010BKN", "0", 300, 300,
-       {{5, "Broken5   "}, {6, "Broken6   "}}, "", kNoCloudType, "SCT010BKN"},
+      {"SCT010BKN: only the amount word at the start counts", "SCT010BKN", "0", 300, 300,
+       {{3, "Scattered3"}}, "", kNoCloudType, "SCT010BKN"},
       {"FEW0301234XYZ: cut to nine characters", "FEW0301234XYZ", "0", 900, 900,
        {{2, "Scattered2"}}, "", kNoCloudType, "FEW030123"},
   };
@@ -169,6 +169,10 @@ TEST(DecodeCloudGroupTest, RefusesGroupsWithoutAmount) {
       {"a C in the seventh of seven", "123456C", ""},
       {"CB past the seventh character", "1234567CB", ""},
       {"weather", "-SHRA", ""},
+      // An amount word inside another group: runway states (runway cleared) and weather.
+      {"runway state R14R/CLRD60", "R14R/CLRD60", ""},
+      {"runway state 31CLRD80", "31CLRD80", ""},
+      {"weather with an amount", "SHSW/BKN", ""},
       {"temperature", "M02/M05", ""},
   };
   for (const auto& c : cases) {
