@@ -36,20 +36,26 @@ void WriteCloudClearing(Run& run) {
 
 // The user's module, copied line by line and unchanged into a subroutine.
 void WriteCustomModule(Run& run) {
-  const std::string_view name = run.parameters.customModuleName;
-  dos::TextFile module;
-  dos::Check(module.OpenRead(name), "open", name);
   Put(run, "CUSTOM:");
-  while (!module.AtEnd()) {
-    std::string line;
-    dos::Check(module.ReadLine(line, kModuleLineLength), "read", name);
-    Put(run, line);
-  }
-  dos::Check(module.Close(), "close", name);
+  for (const std::string& line : run.customModule) Put(run, line);
   Put(run, "RETURN");
 }
 
 }  // namespace
+
+void ReadCustomModule(Run& run) {
+  run.customModule.clear();
+  if (!HasCustomModule(run)) return;
+  const std::string_view name = run.parameters.customModuleName;
+  dos::TextFile module;
+  dos::Check(module.OpenRead(name), "open", name);
+  while (!module.AtEnd()) {
+    std::string line;
+    dos::Check(module.ReadLine(line, kModuleLineLength), "read", name);
+    run.customModule.push_back(std::move(line));
+  }
+  dos::Check(module.Close(), "close", name);
+}
 
 Str RunDateTimeText(const RunStartTime& t) {
   return TwoDigits(t.day) + "/" + TwoDigits(t.month) + "/" + IntToText(t.year) + " " +

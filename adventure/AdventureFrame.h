@@ -10,8 +10,14 @@ namespace nubis {
 
 // Written once per run, just before the block of the first selected station.
 void WriteAdventureHeader(Run& run);
-// Written once per run, after the last line of the observation file.
+// Written once per run, after the last line of the observation file; a standalone run
+// copies its custom module (as ReadCustomModule read it) into the closing section.
 void WriteAdventureClosing(Run& run);
+
+// Reads the custom module of the run's parameters (none when no name is given) into
+// the run: before anything is written, so that a module that cannot be read fails the
+// run while nothing has been changed.
+void ReadCustomModule(Run& run);
 
 // The run date and time as the header shows it: "05/03/1997 9:07".
 Str RunDateTimeText(const RunStartTime& t);

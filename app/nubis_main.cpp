@@ -36,11 +36,23 @@ constexpr nubis::cli::Option kOptions[] = {{"init", false}};
 // to get one.
 void ReportFatal(int error, std::string_view operation, std::string_view file) {
   std::cout.flush();
+  // Without an operation the file text says it all ("another run is writing in ...").
+  if (operation.empty()) {
+    std::cerr << "nubis: " << file << " (DOS error " << error << ")\n";
+    std::cerr.flush();
+    return;
+  }
   std::cerr << "nubis: cannot " << operation << " " << file << ": "
             << nubis::dos::IoErrorText(error) << " (DOS error " << error << ")\n";
   if (file == "ICAO.DAT" && error == nubis::dos::kFileNotFound) {
     std::cerr << nubis::MissingStationListAdvice("nubis") << "\n";
   }
+  std::cerr.flush();
+}
+
+// Said on the terminal the program has given back (TerminalRestore runs first).
+void ReportInterrupt(int, std::string_view message) {
+  std::cerr << "nubis: " << message << "\n";
   std::cerr.flush();
 }
 
@@ -62,6 +74,7 @@ int main(int argc, char** argv) {
   }
 
   nubis::dos::SetFatalHook(ReportFatal);
+  nubis::dos::SetInterruptHook(ReportInterrupt);
   std::string error;
   std::unique_ptr<nubis::tui::CursesBackend> backend = nubis::tui::CursesBackend::Open(&error);
   if (!backend) {

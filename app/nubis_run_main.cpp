@@ -21,6 +21,12 @@ class BatchClock : public nubis::dos::SystemClock {
 
 void ReportFatal(int error, std::string_view operation, std::string_view file) {
   std::cout.flush();
+  // Without an operation the file text says it all ("another run is writing in ...").
+  if (operation.empty()) {
+    std::cerr << "nubis-run: " << file << " (DOS error " << error << ")\n";
+    std::cerr.flush();
+    return;
+  }
   // A directory refused as a file would read "access denied" and leave the user guessing.
   const std::string_view why = nubis::dos::DirectoryExists(file)
                                    ? std::string_view("it is a directory, not a file")
@@ -33,10 +39,17 @@ void ReportFatal(int error, std::string_view operation, std::string_view file) {
   std::cerr.flush();
 }
 
+void ReportInterrupt(int, std::string_view message) {
+  std::cout.flush();
+  std::cerr << "nubis-run: " << message << "\n";
+  std::cerr.flush();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   nubis::dos::SetFatalHook(ReportFatal);
+  nubis::dos::SetInterruptHook(ReportInterrupt);
   std::vector<std::string> args(argv + 1, argv + argc);
   BatchClock clock;
   return nubis::BatchRunMain(args, std::cout, std::cerr, clock);

@@ -6,10 +6,13 @@
 
 #include <cstdint>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "context/DecodedReport.h"
 #include "context/Random.h"
 #include "dos/Clock.h"
+#include "dos/DirectoryLock.h"
 #include "dos/MessageSink.h"
 #include "dos/TextFile.h"
 #include "text/Text.h"
@@ -98,6 +101,15 @@ struct Run {
   dos::TextFile obsFile;
   dos::TextFile adventureFile;
   dos::TextFile listingFile;
+
+  // The custom module of a standalone run, read before anything is written.
+  std::vector<std::string> customModule;
+  // The run's hold on the start and the output directory, and the full paths of the
+  // temporary names its outputs are written under until the run has succeeded.
+  dos::DirectoryLock startLock;
+  dos::DirectoryLock outputLock;
+  std::string adventureTemporary;
+  std::string listingTemporary;
 };
 
 }  // namespace nubis

@@ -1,5 +1,6 @@
 #include "decode/StationDirectory.h"
 
+#include <algorithm>
 #include <string>
 
 #include "decode/StationSelection.h"
@@ -34,7 +35,36 @@ std::size_t IndexSlotOf(std::uint32_t packed) {
 }
 
 std::size_t NextSlot(std::size_t slot) { return (slot + 1) & (kIndexSize - 1); }
+
+bool AllDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+// Tells the user once about the lines that were not loaded.
+void ReportSkippedLines(MessageSink* messages, const StationDirectory::Skipped& skipped) {
+  if (messages == nullptr || skipped.count == 0) return;
+  messages->ShowError(IntToText(skipped.count) + " line(s) of ICAO.DAT skipped:\r" +
+                          "WMO number not 5 digits or\relevation not a whole number.\r" +
+                          "The first is line " + IntToText(skipped.firstLine) + ".",
+                      "ICAO-Database");
+}
 }  // namespace
+
+bool StationDirectory::IsLoadable(std::string_view line) {
+  // A line whose code no report can name (empty, short, with blanks) is never found,
+  // and its other fields never written; it keeps its entry like any line.
+  const std::string_view code = line.substr(std::min<std::size_t>(line.size(), 6), 4);
+  if (code.size() != 4 || code.find(' ') != std::string_view::npos) return true;
+  // The WMO number and the elevation go into the adventure's statements as they stand.
+  if (!AllDigits(line.substr(0, 5))) return false;
+  const std::string_view elevation =
+      TrimView(line.substr(std::min<std::size_t>(line.size(), 24), 4), 'B', ' ');
+  return AllDigits(TrimView(elevation, 'L', '-'));
+}
 
 StationRecord StationDirectory::ParseLine(std::string_view line) {
   // Fixed columns, counted from 1; nothing is trimmed, tested or converted here.
@@ -44,20 +74,32 @@ StationRecord StationDirectory::ParseLine(std::string_view line) {
   r.latitudeText = SubText(line, 12, 3) + "." + SubText(line, 15, 2);
   r.longitudeText = SubText(line, 18, 4) + "." + SubText(line, 22, 2);
   r.elevationText = SubText(line, 25, 4);
-  r.name = SubText(line, 33, 15);
+  // The name stands between double quotes in the adventure: one of its own would end it.
+  std::string name(SubText(line, 33, 15).view());
+  std::replace(name.begin(), name.end(), '"', '\'');
+  r.name = name;
   r.written = false;
   return r;
 }
 
-void StationDirectory::LoadLines(const std::vector<std::string_view>& lines) {
+StationDirectory::Skipped StationDirectory::LoadLines(const std::vector<std::string_view>& lines) {
   stations_.clear();
   index_.clear();
   positions_.clear();
+  Skipped skipped;
+  std::uint32_t lineNumber = 0;
   for (std::string_view line : lines) {
+    ++lineNumber;
     if (stations_.size() == kMaxStations) break;
-    stations_.push_back(ParseLine(line.substr(0, kStationLineLength)));
+    line = line.substr(0, kStationLineLength);
+    if (!IsLoadable(line)) {
+      if (skipped.count++ == 0) skipped.firstLine = lineNumber;
+      continue;
+    }
+    stations_.push_back(ParseLine(line));
   }
   BuildIndex();
+  return skipped;
 }
 
 void StationDirectory::Load(MessageSink* messages) {
@@ -67,18 +109,26 @@ void StationDirectory::Load(MessageSink* messages) {
   dos::TextFile file;
   dos::Check(file.OpenRead(kStationFile), "open", kStationFile);
   bool full = false;
+  Skipped skipped;
+  std::uint32_t lineNumber = 0;
   while (!file.AtEnd()) {
     std::string line;
     dos::Check(file.ReadLine(line, kStationLineLength), "read", kStationFile);
+    ++lineNumber;
     if (stations_.size() == kMaxStations) {
       // The table holds 2000 stations; the rest of the file is not loaded.
       full = true;
       break;
     }
+    if (!IsLoadable(line)) {
+      if (skipped.count++ == 0) skipped.firstLine = lineNumber;
+      continue;
+    }
     stations_.push_back(ParseLine(line));
   }
   dos::Check(file.Close(), "close", kStationFile);
   BuildIndex();
+  ReportSkippedLines(messages, skipped);
   if (full && messages != nullptr) {
     messages->ShowError(
         "ICAO.DAT holds more than 2000 stations.\rOnly the first 2000 have been loaded.",

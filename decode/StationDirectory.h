@@ -38,12 +38,25 @@ inline constexpr std::size_t kStationLineLength = 64;
 
 class StationDirectory {
  public:
+  // The lines that were not loaded: how many, and the number (from 1) of the first.
+  struct Skipped {
+    std::uint32_t count = 0;
+    std::uint32_t firstLine = 0;
+  };
+
   // Reads ICAO.DAT from the current directory. A missing or unreadable file is a fatal
   // file error. A file of more than 2000 lines keeps its first 2000 stations, and
-  // `messages` (when given) is told once.
+  // `messages` (when given) is told once; so it is, once, of the lines skipped because
+  // they are no station of the right form (IsLoadable).
   void Load(MessageSink* messages);
   // Fills the table from the lines of a station file, as Load does.
-  void LoadLines(const std::vector<std::string_view>& lines);
+  Skipped LoadLines(const std::vector<std::string_view>& lines);
+
+  // Whether a line (cut to 64 characters) may be loaded: a line that names a station
+  // (four characters without a blank in columns 7-10) must have five digits for its
+  // WMO number and a whole number for its elevation (blanks around it, "-" signs before
+  // it), since both go into the adventure's statements as they stand.
+  static bool IsLoadable(std::string_view line);
 
   // The number (from 1) of the first station whose code equals `code` exactly, or 0.
   // On success the station's WMO number, position, elevation (without leading "-") and
@@ -65,7 +78,8 @@ class StationDirectory {
   const StationRecord& station(std::uint16_t n) const { return stations_[n - 1]; }
   void ClearWritten();
 
-  // Builds one record from a line as read (already cut to 64 characters).
+  // Builds one record from a line as read (already cut to 64 characters). A double
+  // quote in the name becomes an apostrophe.
   static StationRecord ParseLine(std::string_view line);
 
  private:

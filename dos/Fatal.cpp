@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "dos/FileSystem.h"
 #include "dos/IoError.h"
 
 namespace nubis::dos {
@@ -24,11 +26,55 @@ void PrintRuntimeError(int error, std::string_view operation, std::string_view f
   std::fflush(stderr);
 }
 
+void PrintInterrupt(int, std::string_view message) {
+  std::string line(message);
+  line += '\n';
+  std::fputs(line.c_str(), stderr);
+  std::fflush(stderr);
+}
+
 FatalHook fatalHook = PrintRuntimeError;
+InterruptHook interruptHook = PrintInterrupt;
 bool ending = false;
 int firstError = 0;
 
+std::vector<std::string>& TemporaryFiles() {
+  static std::vector<std::string> files;
+  return files;
+}
+
+void DeleteTemporaryFiles() {
+  std::vector<std::string>& files = TemporaryFiles();
+  // Best effort: the program is on its way out with an error of its own already.
+  for (const std::string& file : files) DeleteFile(file);
+  files.clear();
+}
+
 }  // namespace
+
+void DeleteAtAbnormalEnd(std::string_view fullDosPath) {
+  TemporaryFiles().emplace_back(fullDosPath);
+}
+
+void KeepAtAbnormalEnd(std::string_view fullDosPath) {
+  std::vector<std::string>& files = TemporaryFiles();
+  std::erase(files, std::string(fullDosPath));
+}
+
+InterruptHook SetInterruptHook(InterruptHook hook) {
+  const InterruptHook previous = interruptHook;
+  interruptHook = hook;
+  return previous;
+}
+
+void InterruptedExit(int signal, std::string_view message) {
+  if (ending) std::exit(firstError);
+  ending = true;
+  firstError = 128 + signal;
+  DeleteTemporaryFiles();
+  if (interruptHook != nullptr) interruptHook(signal, message);
+  std::exit(128 + signal);
+}
 
 FatalHook SetFatalHook(FatalHook hook) {
   const FatalHook previous = fatalHook;
@@ -42,6 +88,7 @@ void FatalIoError(int error, std::string_view operation, std::string_view file) 
   if (ending) std::exit(firstError);
   ending = true;
   firstError = error;
+  DeleteTemporaryFiles();
   if (fatalHook != nullptr) fatalHook(error, operation, file);
   std::exit(error);
 }

@@ -9,7 +9,8 @@
 namespace nubis::dos {
 
 // `operation` says what failed ("open", "create", "write", "rename", ...), `file` on
-// which file or directory.
+// which file or directory. An empty `operation` makes `file` the whole description
+// ("another run is writing in C:\FLTSHOP").
 using FatalHook = void (*)(int error, std::string_view operation, std::string_view file);
 
 // Installs the hook; returns the previous one.
@@ -17,6 +18,23 @@ FatalHook SetFatalHook(FatalHook hook);
 
 // Runs the hook, then ends the program with `error` as exit status. Never returns.
 [[noreturn]] void FatalIoError(int error, std::string_view operation, std::string_view file);
+
+// Files that must not outlive a program that fails or is interrupted: the temporary
+// outputs of a run. FatalIoError and InterruptedExit delete them before anything else.
+// Full DOS paths (ExpandPath), so that the current directory does not matter.
+void DeleteAtAbnormalEnd(std::string_view fullDosPath);
+// The file is no longer temporary (renamed into place, or deleted).
+void KeepAtAbnormalEnd(std::string_view fullDosPath);
+
+// The way a program says that a signal ended it: the full-screen program gives the
+// terminal back first. The default writes `message` and a line end on stderr.
+using InterruptHook = void (*)(int signal, std::string_view message);
+InterruptHook SetInterruptHook(InterruptHook hook);
+
+// Ends the program after SIGINT, SIGTERM or SIGHUP: deletes the temporary files, runs
+// the hook with `message`, and exits with 128 + the signal number, as a shell reports a
+// program that the signal ended.
+[[noreturn]] void InterruptedExit(int signal, std::string_view message);
 
 // Every file operation is tested: Check ends the program on a failure.
 inline void Check(int error, std::string_view operation, std::string_view file) {

@@ -343,6 +343,18 @@ int ReplaceFile(std::string_view from, std::string_view to) {
   return IoErrorFromErrno(err, false);
 }
 
+int SyncDirectory(std::string_view dosPath) {
+  std::string hostPath;
+  if (int error = ResolvePath(dosPath, hostPath)) return error;
+  if (hostPath.empty()) return kPathNotFound;
+  const int fd = open(hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return DirectoryError(errno);
+  int error = kOk;
+  if (fsync(fd) != 0 && errno != EINVAL && errno != EROFS) error = IoErrorFromErrno(errno, true);
+  close(fd);
+  return error;
+}
+
 int GetAttributes(std::string_view dosPath, std::uint8_t& attributes) {
   std::string hostPath;
   if (int error = ResolvePath(dosPath, hostPath)) return error;

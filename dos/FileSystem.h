@@ -51,6 +51,11 @@ int RenameFile(std::string_view from, std::string_view to);
 // `to` is refused with kAccessDenied.
 int ReplaceFile(std::string_view from, std::string_view to);
 
+// Writes a directory's entries to the disk (after files were created, renamed or
+// deleted in it), so that the names are there after a power failure too. A file system
+// that cannot sync a directory is taken as one that needs no sync.
+int SyncDirectory(std::string_view dosPath);
+
 // The attribute bits of an existing file or directory.
 int GetAttributes(std::string_view dosPath, std::uint8_t& attributes);
 // Sets or clears the read-only bit (the owner's write permission).

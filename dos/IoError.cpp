@@ -26,6 +26,8 @@ std::string_view IoErrorText(int error) {
       return "Cannot rename across drives";
     case kNoMoreFiles:
       return "No more files";
+    case kSharingViolation:
+      return "Sharing violation";
     case kDiskReadError:
       return "Disk read error";
     case kDiskWriteError:

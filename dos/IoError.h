@@ -17,6 +17,7 @@ enum IoError : int {
   kCannotRemoveCurrentDirectory = 16,
   kNotSameDevice = 17,
   kNoMoreFiles = 18,
+  kSharingViolation = 32,  // another process holds what was asked for
   kDiskReadError = 100,
   kDiskWriteError = 101,
   kFileNotAssigned = 102,

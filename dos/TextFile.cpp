@@ -225,6 +225,19 @@ int TextFile::Flush() {
   return error;
 }
 
+int TextFile::Sync() {
+  if (!IsOpen()) return kFileNotOpen;
+  if (!writing_) return kFileNotOpenForOutput;
+  if (int error = Flush()) return error;
+  int result;
+  do {
+    result = ::fsync(fd_);
+  } while (result != 0 && errno == EINTR);
+  // A file system that cannot sync (EINVAL) keeps what it has been given all the same.
+  if (result != 0 && errno != EINVAL) return IoErrorFromErrno(errno, true);
+  return kOk;
+}
+
 int TextFile::Close() {
   if (!IsOpen()) return kFileNotOpen;
   int error = writing_ ? Flush() : kOk;

@@ -37,6 +37,9 @@ class TextFile {
   int WriteLine(std::string_view text);
   // Writes text without a line end.
   int Write(std::string_view text);
+  // Writes what is buffered and waits until the host has it on the disk (fsync), so
+  // that a file renamed into place afterwards is whole even after a power failure.
+  int Sync();
   // Writes what is buffered and closes; kFileNotOpen when not open.
   int Close();
 

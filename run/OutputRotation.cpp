@@ -3,11 +3,12 @@
 #include <array>
 #include <cctype>
 #include <string>
+#include <vector>
 
 #include "dos/Fatal.h"
-#include "dos/IoError.h"
 #include "dos/FileFind.h"
 #include "dos/FileSystem.h"
+#include "dos/IoError.h"
 #include "text/TextUtil.h"
 
 namespace nubis {
@@ -16,10 +17,7 @@ namespace {
 
 // Generation numbers are two digits; the flags leave room for keepCount up to 98.
 constexpr int kGenerations = 100;
-
-std::string GenerationName(int n, std::string_view extension) {
-  return "NUBIS" + PadLeft(IntToText(n), 2, '0').str() + std::string(extension);
-}
+constexpr std::array<std::string_view, 2> kExtensions = {".TXT", ".ADV"};
 
 // Changes to a directory and back, whatever happens in between short of the end of
 // the program.
@@ -40,52 +38,116 @@ class DirectoryVisit {
   bool returned_ = false;
 };
 
-}  // namespace
+// What a directory holds of the generations, and what the renumbering does there.
+struct Plan {
+  // present[e][n]: generation n has its file of extension kExtensions[e].
+  std::array<std::array<bool, kGenerations>, kExtensions.size()> present{};
+  std::vector<std::string> deletions;
+  // The generations that move up by one, the highest first.
+  std::vector<int> moves;
+  std::size_t extensionCount = 1;
+};
 
-void RotateOutputs(std::string_view directory, std::string_view extension, int keepCount) {
-  if (keepCount < 0) keepCount = 0;
-  if (keepCount > kGenerations - 2) keepCount = kGenerations - 2;
-  std::array<bool, kGenerations> present{};
-
-  DirectoryVisit visit(directory);
-  dos::FileFinder finder;
-  const std::string pattern = "NUBIS??" + std::string(extension);
-  for (int found = finder.First(pattern, 0); found == dos::kOk; found = finder.Next()) {
-    const std::string& name = finder.found().name;
-    // The pattern also matches NUBIS.TXT and NUBIS5.TXT: only two digits count.
-    if (name.size() < 7 || !std::isdigit(static_cast<unsigned char>(name[5])) ||
-        !std::isdigit(static_cast<unsigned char>(name[6]))) {
-      continue;
-    }
-    const int n = (name[5] - '0') * 10 + (name[6] - '0');
-    if (n < keepCount) {
-      present[n] = true;
-    } else {
-      const std::string doomed = GenerationName(n, extension);
-      dos::Check(dos::DeleteFile(doomed), "delete", doomed);
+// Looks at the current directory.
+Plan MakePlan(bool standalone, int keepCount) {
+  Plan plan;
+  plan.extensionCount = standalone ? 2 : 1;
+  for (std::size_t e = 0; e < plan.extensionCount; ++e) {
+    dos::FileFinder finder;
+    const std::string pattern = "NUBIS??" + std::string(kExtensions[e]);
+    for (int found = finder.First(pattern, 0); found == dos::kOk; found = finder.Next()) {
+      const std::string& name = finder.found().name;
+      // The pattern also matches NUBIS.TXT and NUBIS5.TXT: only two digits count.
+      if (name.size() < 7 || !std::isdigit(static_cast<unsigned char>(name[5])) ||
+          !std::isdigit(static_cast<unsigned char>(name[6]))) {
+        continue;
+      }
+      const int n = (name[5] - '0') * 10 + (name[6] - '0');
+      if (n < keepCount) {
+        plan.present[e][n] = true;
+      } else {
+        plan.deletions.push_back(GenerationName(n, kExtensions[e]));
+      }
     }
   }
+  int firstFree = 0;
+  while (firstFree < keepCount) {
+    bool taken = false;
+    for (std::size_t e = 0; e < plan.extensionCount; ++e)
+      taken = taken || plan.present[e][firstFree];
+    if (!taken) break;
+    ++firstFree;
+  }
+  for (int i = firstFree - 1; i >= 0; --i) plan.moves.push_back(i);
+  return plan;
+}
 
-  // From the highest number down, so that every new name is free.
-  for (int i = keepCount; i >= 0; --i) {
-    if (!present[i]) continue;
-    const std::string from = GenerationName(i, extension);
-    const std::string to = GenerationName(i + 1, extension);
-    dos::Check(dos::RenameFile(from, to), "rename " + from + " to", to);
-    present[i + 1] = true;
-    present[i] = false;
+int ClampKeep(int keepCount) {
+  if (keepCount < 0) return 0;
+  if (keepCount > kGenerations - 2) return kGenerations - 2;
+  return keepCount;
+}
+
+// A name that the finder did not report but that exists all the same: a directory.
+bool NameTaken(std::string_view name) {
+  return dos::FileExists(name) || dos::DirectoryExists(name);
+}
+
+}  // namespace
+
+std::string GenerationName(int n, std::string_view extension) {
+  return "NUBIS" + PadLeft(IntToText(n), 2, '0').str() + std::string(extension);
+}
+
+void CheckRotation(std::string_view directory, bool standalone, int keepCount) {
+  keepCount = ClampKeep(keepCount);
+  DirectoryVisit visit(directory);
+  const Plan plan = MakePlan(standalone, keepCount);
+  for (const std::string& doomed : plan.deletions) {
+    std::uint8_t attributes = 0;
+    if (dos::GetAttributes(doomed, attributes) == dos::kOk && (attributes & dos::kReadOnly) != 0) {
+      dos::FatalIoError(dos::kAccessDenied, "delete", doomed);
+    }
+  }
+  // Only the top move goes to a number that no generation holds; every other target is
+  // freed by the move before it.
+  if (!plan.moves.empty()) {
+    const int top = plan.moves.front();
+    for (std::size_t e = 0; e < plan.extensionCount; ++e) {
+      if (!plan.present[e][top]) continue;
+      const std::string from = GenerationName(top, kExtensions[e]);
+      const std::string to = GenerationName(top + 1, kExtensions[e]);
+      // A name at keepCount is deleted first, unless it is no file.
+      const bool deleted = top + 1 >= keepCount && dos::FileExists(to);
+      if (!deleted && NameTaken(to)) {
+        dos::FatalIoError(dos::kAccessDenied, "rename " + from + " to", to);
+      }
+    }
+  }
+  const std::string newest = GenerationName(0, ".TXT");
+  if (!plan.present[0][0] && NameTaken(newest)) {
+    dos::FatalIoError(dos::kAccessDenied, "create", newest);
   }
   visit.Return();
 }
 
-void OpenAdventureFile(Run& run) {
-  const std::string_view directory = run.parameters.outputDirectory.view();
-  const int keep = run.parameters.keepCount;
-  if (run.state.standaloneRun) RotateOutputs(directory, ".ADV", keep);
-  RotateOutputs(directory, ".TXT", keep);
-
+void RotateOutputs(std::string_view directory, bool standalone, int keepCount) {
+  keepCount = ClampKeep(keepCount);
   DirectoryVisit visit(directory);
-  dos::Check(run.adventureFile.Create("NUBIS00.TXT"), "create", "NUBIS00.TXT");
+  const Plan plan = MakePlan(standalone, keepCount);
+  for (const std::string& doomed : plan.deletions) {
+    dos::Check(dos::DeleteFile(doomed), "delete", doomed);
+  }
+  // A generation's files move together, the source first; from the highest number
+  // down, so that every new name is free.
+  for (const int i : plan.moves) {
+    for (std::size_t e = 0; e < plan.extensionCount; ++e) {
+      if (!plan.present[e][i]) continue;
+      const std::string from = GenerationName(i, kExtensions[e]);
+      const std::string to = GenerationName(i + 1, kExtensions[e]);
+      dos::Check(dos::RenameFile(from, to), "rename " + from + " to", to);
+    }
+  }
   visit.Return();
 }
 

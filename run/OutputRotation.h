@@ -1,7 +1,15 @@
 #pragma once
-// Generations of the adventure source: each run writes NUBIS00.TXT and first renumbers
-// the earlier ones (NUBIS00.TXT becomes NUBIS01.TXT, ...), deleting those beyond the
-// number kept. A standalone run renumbers the compiled NUBIS??.ADV beside them too.
+// Generations of the adventure source: each run writes NUBIS00.TXT and renumbers the
+// earlier ones (NUBIS00.TXT becomes NUBIS01.TXT, ...), deleting those beyond the number
+// kept. A standalone run renumbers the compiled NUBIS??.ADV beside them too, each
+// together with the source of its generation.
+//
+// The renumbering comes at the end of a run that has succeeded, once the new files are
+// written whole under temporary names (RunOutputs.h). It goes from the highest number
+// down and moves a generation only when the one below needs its number: the first free
+// number stops it. So a run killed half-way leaves at most one free number between the
+// generations, never a lost file or a source beside another generation's compiled
+// adventure, and the next run fills that gap.
 
 #include <string_view>
 
@@ -9,14 +17,20 @@
 
 namespace nubis {
 
-// Renumbers the older outputs in the run's output directory and creates NUBIS00.TXT
-// there, left open as the run's adventure file. The current directory is the same
-// afterwards.
-void OpenAdventureFile(Run& run);
+// Makes sure that RotateOutputs can do all of its work in `directory` and that
+// NUBIS00.TXT is free after it: no generation beyond the kept ones is read-only, no
+// name a generation moves to is taken by something that is not a generation (a
+// directory). Ends the program with the DOS error number (5) otherwise, before anything
+// has been changed.
+void CheckRotation(std::string_view directory, bool standalone, int keepCount);
 
-// Renumbers the generation files NUBIS??<extension> of one directory, keeping
-// generations below `keepCount` (moved up by one) and deleting the others. Every
+// Renumbers the generation files NUBIS??.TXT (and with `standalone` NUBIS??.ADV) of
+// one directory: deletes those numbered `keepCount` or more, then moves generations
+// 0, 1, ... up by one as far as the first number that no generation holds. Every
 // failure is a fatal file error; nothing is ever overwritten.
-void RotateOutputs(std::string_view directory, std::string_view extension, int keepCount);
+void RotateOutputs(std::string_view directory, bool standalone, int keepCount);
+
+// "NUBIS07.TXT" for 7 and ".TXT".
+std::string GenerationName(int n, std::string_view extension);
 
 }  // namespace nubis

@@ -6,17 +6,36 @@
 #include "adventure/AdventureFrame.h"
 #include "decode/ReportDecoder.h"
 #include "decode/StationDirectory.h"
+#include "dos/Break.h"
 #include "dos/Fatal.h"
 #include "run/Listing.h"
-#include "run/OutputRotation.h"
+#include "run/RunOutputs.h"
 #include "text/TextUtil.h"
 
 namespace nubis {
 
 namespace {
 
-constexpr std::string_view kListingFile = "NUBIS.RPT";
 constexpr char kCr = '\r';
+
+// A signal that arrived since the last look ends the run here, between two lines: the
+// temporary outputs go, every older file stays as it was.
+void CheckBreak() {
+  if (const int signal = dos::BreakGuard::Pending()) {
+    dos::InterruptedExit(signal, std::string("the run was interrupted (") +
+                                     dos::SignalName(signal) + "); nothing was changed");
+  }
+}
+
+// A bulletin header's day and time: six digits, or the header sets no time (a stray
+// character there would reach the adventure's title).
+bool SixDigits(std::string_view text) {
+  if (text.size() != 6) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
 
 // Where observation lines are kept when they cannot be read in place: a line across
 // the end of the file's buffer, and one with small letters, upper-cased. The caller's,
@@ -29,6 +48,7 @@ struct LineBuffers {
 // Reads one observation line, upper-cased. The line is valid until the next read: it
 // is mostly a view into the file's own buffer, since real reports are in capitals.
 std::string_view ReadObsLine(Run& run, LineBuffers& buffers) {
+  CheckBreak();
   std::string_view line;
   dos::Check(run.obsFile.ReadLineView(line, kObsLineLength, buffers.spare), "read",
              run.parameters.obsFileName);
@@ -157,22 +177,22 @@ Str JoinReport(Run& run, std::string_view first) {
 }
 
 void RunWeather(Run& run, const RunParameters& parameters) {
+  // From here until the outputs are in place, a signal ends the run in good order.
+  dos::BreakGuard breakGuard;
   run.parameters = parameters;
   run.random.SeedFromTime(run.clock.GetTime());
   StartRun(run);
   run.stations.ClearWritten();
+  LockRunDirectories(run);
 
   run.messages.CloseInfo();
   run.messages.ShowInfo(IntToText(run.stations.stationCount()) + " ICAO-Locator have been loaded",
                         "ICAO-Database");
   run.clock.Delay(500);
+  CheckBreak();
 
-  OpenAdventureFile(run);
+  OpenRunOutputs(run);
   ResetReportFlags(run);
-
-  const std::string_view obsName = run.parameters.obsFileName;
-  dos::Check(run.obsFile.OpenRead(obsName), "open", obsName);
-  dos::Check(run.listingFile.Create(kListingFile), "create", kListingFile);
   run.listing = ListingState{};
 
   LineBuffers buffers;
@@ -180,7 +200,10 @@ void RunWeather(Run& run, const RunParameters& parameters) {
   while (!run.obsFile.AtEnd()) {
     std::string_view line = ReadObsLine(run, buffers);
     if (line.starts_with("##")) {
-      run.state.bulletinTime = SubText(line, 3, 2) + "/" + SubText(line, 5, 4);
+      const std::string_view dayAndTime = line.substr(2, 6);
+      if (SixDigits(dayAndTime)) {
+        run.state.bulletinTime = Str(dayAndTime.substr(0, 2)) + "/" + Str(dayAndTime.substr(2));
+      }
       line = std::string_view();
     }
     // A view into the line, or into `joined`: DecodeReport reads no further line.
@@ -200,9 +223,15 @@ void RunWeather(Run& run, const RunParameters& parameters) {
   }
 
   WriteAdventureClosing(run);
+  const std::string_view obsName = run.parameters.obsFileName;
   dos::Check(run.obsFile.Close(), "close", obsName);
-  dos::Check(run.adventureFile.Close(), "close", "NUBIS00.TXT");
-  dos::Check(run.listingFile.Close(), "close", kListingFile);
+  CheckBreak();
+  // The signals wait while the outputs go into place: a run is whole or not at all.
+  CommitRunOutputs(run);
+  if (const int signal = dos::BreakGuard::Pending()) {
+    dos::InterruptedExit(signal, std::string("interrupted (") + dos::SignalName(signal) +
+                                     ") as the run ended; its files are complete and in place");
+  }
 
   run.messages.CloseInfo();
   run.messages.ShowError(FinalText(run), "NUBIS06 finished");

@@ -123,8 +123,12 @@ void SaveSettings(const AppSettings& settings) {
   for (int i = 1; i <= settings.areaCount && i <= kMaxAreas; ++i) {
     CheckSave(file.WriteLine(AreaLine(settings.areas[i])), "write", kNewSettingsFile);
   }
+  // On the disk before it takes the old file's name: a power failure after the rename
+  // must not leave an empty settings file.
+  CheckSave(file.Sync(), "write", kNewSettingsFile);
   CheckSave(file.Close(), "close", kNewSettingsFile);
   CheckSave(dos::ReplaceFile(kNewSettingsFile, kSettingsFile), "replace", kSettingsFile);
+  dos::Check(dos::SyncDirectory("."), "sync directory", dos::GetCurrentDirectory());
 }
 
 bool CheckDirectory(std::string_view path, MessageSink& messages) {

@@ -38,6 +38,7 @@ std::array<struct sigaction, kSignalCount> previousActions;
 
 std::terminate_handler previousTerminate = nullptr;
 dos::FatalHook previousFatalHook = nullptr;
+dos::InterruptHook previousInterruptHook = nullptr;
 bool atExitRegistered = false;
 
 void OnQuitSignal(int) {
@@ -68,6 +69,11 @@ void OnTerminate() {
 void OnFatalIoError(int error, std::string_view operation, std::string_view file) {
   if (active != nullptr) active->Restore();
   if (previousFatalHook != nullptr) previousFatalHook(error, operation, file);
+}
+
+void OnInterrupt(int signal, std::string_view message) {
+  if (active != nullptr) active->Restore();
+  if (previousInterruptHook != nullptr) previousInterruptHook(signal, message);
 }
 
 void OnExit() {
@@ -132,6 +138,7 @@ TerminalRestore::TerminalRestore(std::function<void()> restore) : restore_(std::
   InstallSignalHandlers();
   previousTerminate = std::set_terminate(OnTerminate);
   previousFatalHook = dos::SetFatalHook(OnFatalIoError);
+  previousInterruptHook = dos::SetInterruptHook(OnInterrupt);
   if (!atExitRegistered) {
     atExitRegistered = true;
     std::atexit(OnExit);
@@ -144,6 +151,8 @@ TerminalRestore::~TerminalRestore() {
   if (std::get_terminate() == OnTerminate) std::set_terminate(previousTerminate);
   const dos::FatalHook current = dos::SetFatalHook(previousFatalHook);
   if (current != OnFatalIoError) dos::SetFatalHook(current);
+  const dos::InterruptHook currentInterrupt = dos::SetInterruptHook(previousInterruptHook);
+  if (currentInterrupt != OnInterrupt) dos::SetInterruptHook(currentInterrupt);
   resetLength = 0;
   haveSavedModes = 0;
   active = nullptr;

@@ -7,7 +7,8 @@
 // - a normal end (its destructor) and std::exit (an atexit handler);
 // - std::terminate (a terminate handler, then the previous one);
 // - the fatal file-error path of dos/ (a fatal hook, then the previous hook, which may
-//   now print its message on the restored terminal);
+//   now print its message on the restored terminal), and the same for a run that a
+//   signal ends (dos::InterruptedExit);
 // - SIGINT, SIGTERM and SIGHUP only set a flag: the event loop turns it into a quit
 //   request and the program ends the normal way;
 // - SIGSEGV, SIGABRT, SIGBUS and SIGFPE, where nothing but async-signal-safe calls may

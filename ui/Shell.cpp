@@ -33,7 +33,9 @@ void ShowFatalError(int error, std::string_view operation, std::string_view file
   if (shell != nullptr) {
     std::string text = "File error " + std::to_string(error) + ": ";
     text += dos::IoErrorText(error);
-    text += "\r" + std::string(operation) + " " + std::string(file);
+    text += "\r";
+    if (!operation.empty()) text += std::string(operation) + " ";
+    text += std::string(file);
     // The first start of all: nothing here yet.
     if (file == "ICAO.DAT" && error == dos::kFileNotFound) text += "\rnubis --init sets up a start directory.";
     text += "\rNUBIS ends now.";

@@ -64,7 +64,7 @@ TEST(StationDirectory, FindStationRemovesOnlyLeadingMinusSigns) {
   const struct {
     const char* elevation;  // columns 25-28
     const char* expected;
-  } cases[] = {{"--12", "12"}, {"----", ""}, {"  -5", "  -5"}, {" 450", " 450"}, {"-3  ", "3  "}};
+  } cases[] = {{"--12", "12"}, {"  -5", "  -5"}, {" 450", " 450"}, {"-3  ", "3  "}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.elevation);
     std::string line = "06240 EHAM  5230    477 " + std::string(c.elevation);
@@ -76,6 +76,58 @@ TEST(StationDirectory, FindStationRemovesOnlyLeadingMinusSigns) {
     ASSERT_EQ(1, dir.FindStation("EHAM", report));
     EXPECT_EQ(c.expected, report.elevationText.view());
   }
+}
+
+// The WMO number and the elevation go into the adventure as they stand: a station line
+// whose fields are not of their form is not loaded; a line that names no station is.
+TEST(StationDirectory, SkipsStationLinesWhoseFieldsAreNotOfTheirForm) {
+  const std::string good = StationLine("06240", "EHAM", 5230, 477, -3, "AMSTERDAM");
+  auto with = [&good](std::size_t column, std::string_view field) {
+    std::string line = good;
+    line.replace(column - 1, field.size(), field);
+    return line;
+  };
+  const struct {
+    std::string line;
+    bool loaded;
+  } cases[] = {
+      {good, true},
+      {with(1, "9\";X "), false},
+      {with(1, "0624 "), false},
+      {with(1, " 6240"), false},
+      {with(25, "1;\"X"), false},
+      {with(25, "----"), false},
+      {with(25, "    "), false},
+      {with(25, "1 2 "), false},
+      {with(25, "--12"), true},
+      {with(25, "-3  "), true},
+      {"", true},             // no station: keeps its entry
+      {"06240 EH", true},     // a code no report can name
+      {"XXXXX EHAM", false},  // cut before the elevation
+      {with(33, "\"QUOTED\" NAME"), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(c.loaded, StationDirectory::IsLoadable(c.line));
+  }
+
+  // Loaded from a file: the skipped lines are told once, with the first line number;
+  // a double quote in a name becomes an apostrophe.
+  testing::TempDir dir;
+  testing::CurrentDirectoryGuard guard;
+  dir.WriteFile("ICAO.DAT", good + "\r\n" + with(33, "\"QUOTED\" NAME") + "\r\n" +
+                                with(1, "9\";X ") + "\r\n" + with(25, "1;\"X") + "\r\n");
+  ASSERT_EQ(0, chdir(dir.path().c_str()));
+  RecordingSink sink;
+  StationDirectory stations;
+  stations.Load(&sink);
+  ASSERT_EQ(2, stations.stationCount());
+  EXPECT_EQ("'QUOTED' NAME  ", stations.station(2).name.view());
+  ASSERT_EQ(1u, sink.messages.size());
+  EXPECT_EQ(
+      "2 line(s) of ICAO.DAT skipped:\rWMO number not 5 digits or\relevation not a whole "
+      "number.\rThe first is line 3.",
+      sink.messages[0].text);
 }
 
 TEST(StationDirectory, LoadReadsIcaoDatSkippingTheRestOfLongLines) {

@@ -177,12 +177,16 @@ def line_lengths():
            "observation lines of 0..1000 characters: EGLL written once (%s)"
            % r.counter("Stations written"))
 
-    # Station lines of 0 to 1000 characters: each is a station, whatever it holds.
+    # Station lines of 0 to 1000 characters: each is a station, whatever it holds, but
+    # for those whose code is there and whose elevation is cut short (10 to 26
+    # characters, lines 11 to 27): they are skipped, and the user is told once.
     stations = b"".join(station_line("EGLL").rstrip(b"\r\n").ljust(n, b"X")[:n] + b"\r\n"
                         for n in range(1001))
     r = obs_run("station lines of 0..1000 characters", REPORT + b"=\r\n", stations=stations)
-    record("1001 ICAO-Locator have been loaded" in r.out,
-           "station lines of 0..1000 characters: every line a station (%r)" % r.out[:60])
+    record("984 ICAO-Locator have been loaded" in r.out,
+           "station lines of 0..1000 characters: every whole line a station (%r)" % r.out[:60])
+    record(r.err.count("17 line(s) of ICAO.DAT skipped") == 1 and "line 11." in r.err,
+           "station lines of 0..1000 characters: the skipped lines told once (%r)" % r.err)
 
     # Settings lines of 3 to 1000 characters, all areas; the table keeps 100.
     area = AREA.rstrip(b"\r\n")

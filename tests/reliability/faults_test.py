@@ -295,8 +295,18 @@ def full_generations(s):
     generations(s, "FLTSHOP", range(0, 11))
 
 
-def listing_on_dev_full(s):
-    os.symlink("/dev/full", s.host("NUBIS.RPT"))
+def leftover_on_dev_full():
+    """Not a fault: a leftover temporary name that points at /dev/full is deleted, not
+    written through, and the run succeeds."""
+    with Scratch() as s:
+        os.symlink("/dev/full", s.host("NUBIS.$$$"))
+        os.symlink("/dev/full", s.host("FLTSHOP/NUBIS00.$$$"))
+        code, _, err = run(s.path, OBS)
+        record(code == 0, "leftover temporary names on /dev/full: exit 0 (got %d: %r)"
+               % (code, err))
+        record(not os.path.lexists(s.host("NUBIS.$$$")) and
+               os.path.isfile(s.host("NUBIS.RPT")) and not os.path.islink(s.host("NUBIS.RPT")),
+               "leftover temporary names on /dev/full: gone, and NUBIS.RPT a file")
 
 
 def listing_on_tiny_file_system(s):
@@ -333,17 +343,17 @@ def cases():
     fault("output directory missing", remove("FLTSHOP"), OBS, 3, ["FLTSHOP"])
     fault("output directory is a file", replace_by_file("FLTSHOP"), OBS, 3, ["FLTSHOP"])
 
-    # NUBIS00.TXT's directory read-only: the first renumbering fails, or with no older
-    # generation the creation of NUBIS00.TXT.
+    # NUBIS00.TXT's directory read-only: the new source cannot be created under its
+    # temporary name, before any generation has moved.
     for way, make, needs_unprivileged in READ_ONLY_WAYS:
         fault("output directory read-only (%s)" % way,
-              lambda s, make=make: make(s, "FLTSHOP"), OBS, 5, ["NUBIS03.TXT"],
+              lambda s, make=make: make(s, "FLTSHOP"), OBS, 5, ["FLTSHOP\\NUBIS00.$$$"],
               needs_unprivileged)
         fault("empty output directory read-only (%s)" % way,
               lambda s, make=make: all_of(remove("FLTSHOP"),
                                           lambda s: os.mkdir(s.host("FLTSHOP")),
                                           lambda s: make(s, "FLTSHOP"))(s),
-              OBS, 5, ["NUBIS00.TXT"], needs_unprivileged)
+              OBS, 5, ["FLTSHOP\\NUBIS00.$$$"], needs_unprivileged)
 
     # A read-only generation: the oldest cannot be deleted to make room.
     fault("read-only oldest generation",
@@ -364,7 +374,6 @@ def cases():
           replace_by_directory("ADV/NUBIS02.ADV"), ALONE + OBS, 5, ["NUBIS02.ADV"])
 
     # The listing on a full disk.
-    fault("listing on /dev/full", listing_on_dev_full, OBS, 101, ["NUBIS.RPT"])
     fault("listing on a full file system", listing_on_tiny_file_system, OBS, 101, ["NUBIS.RPT"],
           start="START")
 
@@ -419,5 +428,6 @@ def fixture_runs():
 fixture_runs()
 cases()
 kept_read_only_generation()
+leftover_on_dev_full()
 print("%d passed, %d failed, %d skipped" % (passed, len(failed), len(skipped)))
 sys.exit(1 if failed else 0)

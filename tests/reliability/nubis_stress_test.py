@@ -301,8 +301,11 @@ def main():
         check(ok and "exit status 5" in shown, "the run's file error ends it with DOS error 5",
               shown)
         terminal_given_back("after a run's file error")
-        with open(os.path.join(work, "FLTSHOP", "NUBIS01.TXT"), "rb") as f:
-            check(f.read() == b"an older adventure\r\n", "the older adventure moved on whole")
+        # A run that fails changes nothing: the older adventure keeps its name.
+        with open(older, "rb") as f:
+            check(f.read() == b"an older adventure\r\n" and
+                  not os.path.exists(os.path.join(work, "FLTSHOP", "NUBIS01.TXT")),
+                  "the older adventure stays as it was")
         stop_session()
 
         # 6. Fatal file errors of a run in the output directory FLTSHOP.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <set>
+#include <vector>
 #include <string>
 
 #include "dos/FileSystem.h"
@@ -36,76 +37,90 @@ class RotationTest : public ::testing::Test {
   testing::CurrentDirectoryGuard guard;
 };
 
-TEST_F(RotationTest, MovesGenerationsUpFromTheHighestAndDeletesTheOldest) {
-  Make({"NUBIS00.TXT", "NUBIS01.TXT", "NUBIS04.TXT", "NUBIS10.TXT", "NUBIS37.TXT",
+TEST_F(RotationTest, MovesGenerationsUpAsFarAsTheFirstGapAndDeletesTheOldest) {
+  Make({"NUBIS00.TXT", "NUBIS01.TXT", "NUBIS03.TXT", "NUBIS04.TXT", "NUBIS10.TXT", "NUBIS37.TXT",
         "NUBIS99.TXT", "NUBISAB.TXT", "NUBIS.TXT", "NUBIS5.TXT", "NUBIS03.ADV"});
-  RotateOutputs(dir.Dos("OUT"), ".TXT", 10);
-  EXPECT_EQ((std::set<std::string>{"NUBIS01.TXT", "NUBIS02.TXT", "NUBIS05.TXT", "NUBISAB.TXT",
-                                   "NUBIS.TXT", "NUBIS5.TXT", "NUBIS03.ADV"}),
+  CheckRotation(dir.Dos("OUT"), false, 10);
+  RotateOutputs(dir.Dos("OUT"), false, 10);
+  EXPECT_EQ((std::set<std::string>{"NUBIS01.TXT", "NUBIS02.TXT", "NUBIS03.TXT", "NUBIS04.TXT",
+                                   "NUBISAB.TXT", "NUBIS.TXT", "NUBIS5.TXT", "NUBIS03.ADV"}),
             Names());
   EXPECT_EQ("NUBIS00.TXT", Content("NUBIS01.TXT"));
-  EXPECT_EQ("NUBIS01.TXT", Content("NUBIS02.TXT"));
-  EXPECT_EQ("NUBIS04.TXT", Content("NUBIS05.TXT"));  // gaps stay gaps
+  EXPECT_EQ("NUBIS01.TXT", Content("NUBIS02.TXT"));  // into the gap
+  EXPECT_EQ("NUBIS03.TXT", Content("NUBIS03.TXT"));  // above the gap nothing moves
+  EXPECT_EQ("NUBIS04.TXT", Content("NUBIS04.TXT"));
 }
 
-TEST_F(RotationTest, ElevenGenerationsStayElevenAfterTheRun) {
-  for (int i = 0; i <= 10; ++i) {
-    const std::string n = "NUBIS" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".TXT";
-    dir.WriteFile("OUT/" + n, n);
-  }
-  RunFixture f;
-  f.run.parameters.outputDirectory = dir.Dos("OUT");
-  f.run.parameters.keepCount = 10;
-  OpenAdventureFile(f.run);
-  ASSERT_EQ(0, f.run.adventureFile.Close());
+TEST_F(RotationTest, ElevenGenerationsStayEleven) {
+  for (int i = 0; i <= 10; ++i) Make({GenerationName(i, ".TXT").c_str()});
+  RotateOutputs(dir.Dos("OUT"), false, 10);
   const std::set<std::string> names = Names();
-  EXPECT_EQ(11u, names.size());
-  EXPECT_TRUE(names.count("NUBIS00.TXT") && names.count("NUBIS10.TXT"));
-  EXPECT_EQ("", Content("NUBIS00.TXT"));  // new
+  EXPECT_EQ(10u, names.size());  // and the new NUBIS00.TXT makes eleven
+  EXPECT_FALSE(names.count("NUBIS00.TXT"));
   EXPECT_EQ("NUBIS09.TXT", Content("NUBIS10.TXT"));
+  EXPECT_EQ("NUBIS00.TXT", Content("NUBIS01.TXT"));
 }
 
-TEST_F(RotationTest, OnlyAStandaloneRunMovesCompiledAdventures) {
-  for (bool standalone : {false, true}) {
-    SCOPED_TRACE(standalone);
-    testing::TempDir out;
-    out.WriteFile("NUBIS00.ADV", "compiled");
-    out.WriteFile("nubis00.txt", "source");  // found whatever its case
-    RunFixture f;
-    f.run.parameters.outputDirectory = out.Dos();
-    f.run.state.standaloneRun = standalone;
-    const std::string before = dos::GetCurrentDirectory();
-    OpenAdventureFile(f.run);
-    EXPECT_EQ(before, dos::GetCurrentDirectory());
-    ASSERT_EQ(0, f.run.adventureFile.Close());
-    EXPECT_EQ(standalone, out.Exists("NUBIS01.ADV"));
-    EXPECT_NE(standalone, out.Exists("NUBIS00.ADV"));
-    EXPECT_EQ("source", out.ReadFile("NUBIS01.TXT"));
-    EXPECT_TRUE(out.Exists("NUBIS00.TXT"));
+TEST_F(RotationTest, AStandaloneRunMovesEachSourceWithItsCompiledAdventure) {
+  // Generation 1 has no compiled adventure, generation 2 no source: both still count,
+  // and no compiled adventure ends up beside another generation's source.
+  Make({"NUBIS00.TXT", "NUBIS00.ADV", "NUBIS01.TXT", "NUBIS02.ADV", "NUBIS03.TXT", "NUBIS03.ADV",
+        "NUBIS05.TXT", "NUBIS05.ADV"});
+  RotateOutputs(dir.Dos("OUT"), true, 10);
+  EXPECT_EQ((std::set<std::string>{"NUBIS01.TXT", "NUBIS01.ADV", "NUBIS02.TXT", "NUBIS03.ADV",
+                                   "NUBIS04.TXT", "NUBIS04.ADV", "NUBIS05.TXT", "NUBIS05.ADV"}),
+            Names());
+  for (const char* n : {"01", "04"}) {
+    SCOPED_TRACE(n);
+    const std::string txt = Content(("NUBIS" + std::string(n) + ".TXT").c_str());
+    const std::string adv = Content(("NUBIS" + std::string(n) + ".ADV").c_str());
+    EXPECT_EQ(txt.substr(0, 7), adv.substr(0, 7));  // the same original generation
   }
+
+  // A run that is not standalone leaves the compiled adventures where they are.
+  testing::TempDir out;
+  out.WriteFile("NUBIS00.ADV", "compiled");
+  out.WriteFile("nubis00.txt", "source");  // found whatever its case
+  const std::string before = dos::GetCurrentDirectory();
+  RotateOutputs(out.Dos(), false, 10);
+  EXPECT_EQ(before, dos::GetCurrentDirectory());
+  EXPECT_TRUE(out.Exists("NUBIS00.ADV"));
+  EXPECT_EQ("source", out.ReadFile("NUBIS01.TXT"));
 }
 
-TEST_F(RotationTest, EmptyDirectoryGetsOnlyTheNewSource) {
-  RunFixture f;
-  f.run.parameters.outputDirectory = dir.Dos("OUT");
-  OpenAdventureFile(f.run);
-  ASSERT_EQ(0, f.run.adventureFile.Close());
-  EXPECT_EQ(std::set<std::string>{"NUBIS00.TXT"}, Names());
-}
-
-TEST_F(RotationTest, AGenerationThatCannotMoveIsAFatalErrorAndNothingIsOverwritten) {
-  // NUBIS01.TXT taken by a directory: the rename of NUBIS00.TXT must fail, not replace.
-  Make({"NUBIS00.TXT"});
-  dir.MakeDir("OUT/NUBIS01.TXT");
-  EXPECT_EXIT(RotateOutputs(dir.Dos("OUT"), ".TXT", 10), ::testing::ExitedWithCode(5), "");
-  EXPECT_EQ("NUBIS00.TXT", Content("NUBIS00.TXT"));
-
-  // A read-only generation beyond the kept ones cannot be deleted.
-  testing::TempDir other;
-  other.WriteFile("NUBIS12.TXT", "old");
-  other.ClearOwnerWrite("NUBIS12.TXT");
-  EXPECT_EXIT(RotateOutputs(other.Dos(), ".TXT", 10), ::testing::ExitedWithCode(5), "");
-  EXPECT_TRUE(other.Exists("NUBIS12.TXT"));
+TEST_F(RotationTest, WhatWouldStopTheRenumberingIsFoundBeforeAnythingMoves) {
+  // Each case: the files, a directory in a generation's place, a read-only file, and
+  // whether the check must end the program (with access denied).
+  const struct {
+    const char* name;
+    std::vector<const char*> files;
+    const char* directory;
+    const char* readOnly;
+    bool standalone;
+    bool fails;
+  } cases[] = {
+      {"next name a directory", {"NUBIS00.TXT", "NUBIS01.TXT"}, "NUBIS02.TXT", "", false, true},
+      {"NUBIS00.TXT a directory", {"NUBIS01.TXT"}, "NUBIS00.TXT", "", false, true},
+      {"compiled name a directory", {"NUBIS00.TXT", "NUBIS00.ADV"}, "NUBIS01.ADV", "", true, true},
+      {"compiled name of a plain run", {"NUBIS00.TXT"}, "NUBIS01.ADV", "", false, false},
+      {"a directory above the gap", {"NUBIS00.TXT"}, "NUBIS05.TXT", "", false, false},
+      {"read-only beyond the kept", {"NUBIS00.TXT", "NUBIS12.TXT"}, "", "NUBIS12.TXT", false, true},
+      {"read-only among the kept", {"NUBIS00.TXT", "NUBIS01.TXT"}, "", "NUBIS01.TXT", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir out;
+    for (const char* f : c.files) out.WriteFile(f, f);
+    if (*c.directory) out.MakeDir(c.directory);
+    if (*c.readOnly) out.ClearOwnerWrite(c.readOnly);
+    if (c.fails) {
+      EXPECT_EXIT(CheckRotation(out.Dos(), c.standalone, 10), ::testing::ExitedWithCode(5), "");
+      for (const char* f : c.files) EXPECT_TRUE(out.Exists(f)) << f;
+    } else {
+      CheckRotation(out.Dos(), c.standalone, 10);
+      RotateOutputs(out.Dos(), c.standalone, 10);
+    }
+  }
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "dos/DirectoryLock.h"
 #include "run/Listing.h"
 #include "tests/support/RunFixture.h"
 #include "tests/support/TempDir.h"
@@ -289,6 +292,82 @@ TEST_F(RunTest, FatalFileErrorsEndTheRunWithTheirNumber) {
   RunParameters missingDir = p;
   missingDir.outputDirectory = "NOWHERE";
   EXPECT_EXIT(RunWeather(f.run, missingDir), ::testing::ExitedWithCode(3), "");
+}
+
+// Every file of the start directory and below, with its bytes.
+std::map<std::string, std::string> Files(const testing::TempDir& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path())) {
+    if (!e.is_regular_file()) continue;
+    const std::string rel = std::filesystem::relative(e.path(), dir.path()).string();
+    files[rel] = dir.ReadFile(rel);
+  }
+  return files;
+}
+
+TEST_F(RunTest, ARunThatFailsChangesNothing) {
+  Obs("EHAM 121150Z 24010KT 9999 FEW020 12/08 Q1013=\r\n");
+  for (int n = 0; n <= 10; ++n) {
+    const std::string name = "NUBIS" + std::string(n < 10 ? "0" : "") + std::to_string(n);
+    dir.WriteFile("OUT/" + name + ".TXT", name + " source");
+    dir.WriteFile("OUT/" + name + ".ADV", name + " compiled");
+  }
+  dir.WriteFile("NUBIS.RPT", "the previous listing");
+  const auto before = Files(dir);
+
+  RunParameters missingObs = p;
+  missingObs.obsFileName = "MISSING.OBS";
+  EXPECT_EXIT(RunWeather(f.run, missingObs), ::testing::ExitedWithCode(2), "");
+  EXPECT_EQ(before, Files(dir));
+
+  RunParameters missingModule = p;
+  missingModule.customModuleName = "MISSING.TXT";
+  EXPECT_EXIT(RunWeather(f.run, missingModule), ::testing::ExitedWithCode(2), "");
+  EXPECT_EQ(before, Files(dir));
+
+  // A run already writing in either directory: the second fails at once with 32.
+  for (const char* held : {".", "OUT"}) {
+    SCOPED_TRACE(held);
+    dos::DirectoryLock lock;
+    ASSERT_EQ(0, lock.Lock(held));
+    EXPECT_EXIT(RunWeather(f.run, p), ::testing::ExitedWithCode(32), "another run is writing in");
+    EXPECT_EQ(before, Files(dir));
+  }
+}
+
+TEST_F(RunTest, ARunPutsItsOutputsInPlaceAndLeavesNoTemporaryFile) {
+  Obs("##121150\r\nEHAM 121150Z 24010KT 9999 FEW020 12/08 Q1013=\r\n");
+  // Left by a run that was killed: deleted, never numbered.
+  dir.WriteFile("OUT/NUBIS00.$$$", "half a source");
+  dir.WriteFile("NUBIS.$$$", "half a listing");
+  dir.WriteFile("OUT/NUBIS00.TXT", "the last source");
+  RunWeather(f.run, p);
+  EXPECT_FALSE(dir.Exists("OUT/NUBIS00.$$$"));
+  EXPECT_FALSE(dir.Exists("NUBIS.$$$"));
+  EXPECT_EQ("the last source", dir.ReadFile("OUT/NUBIS01.TXT"));
+  EXPECT_FALSE(dir.Exists("OUT/NUBIS02.TXT"));
+  EXPECT_EQ("TITLE \"HOLLAND NUBIS 12/1150\"", Lines("OUT/NUBIS00.TXT")[0]);
+  EXPECT_EQ("Flight Simulation Aviation Routine Weather Report at 12/1150", Lines("NUBIS.RPT")[1]);
+  EXPECT_FALSE(f.run.startLock.locked());  // released for the next run
+}
+
+TEST_F(RunTest, ABulletinHeaderWithoutSixDigitsSetsNoTime) {
+  const struct {
+    const char* header;
+    const char* time;  // the title's bulletin time afterwards
+  } cases[] = {
+      {"##121150", "12/1150"}, {"##\"X;ABCD", ""}, {"##12115", ""},
+      {"##1211 0", ""},        {"##", ""},         {"##131200 SAXX31", "13/1200"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.header);
+    Obs(std::string(c.header) + "\r\nEHAM 121150Z 24010KT 9999 FEW020 12/08 Q1013=\r\n");
+    RunFixture run;
+    run.SetStations({StationLine("06240", "EHAM", 5230, 477, -3, "AMSTERDAM")});
+    RunWeather(run.run, p);
+    EXPECT_EQ("TITLE \"HOLLAND NUBIS " + std::string(c.time) + "\"", Lines("OUT/NUBIS00.TXT")[0]);
+    EXPECT_EQ(1, run.run.counters.stationsWritten);  // the header is no report
+  }
 }
 
 }  // namespace
