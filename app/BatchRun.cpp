@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "app/StartDirectory.h"
+#include "briefing/AreaStations.h"
+#include "briefing/RunMap.h"
 #include "cli/CommandLine.h"
 
 #include "decode/StationDirectory.h"
@@ -20,7 +22,8 @@ namespace nubis {
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: nubis-run [--area NAME] [--module FILE] [--] OBSFILE\n"
+    "usage: nubis-run [--area NAME] [--module FILE] [--map FILE.svg] [--] OBSFILE\n"
+    "       nubis-run --stations [--area NAME] [--csv]\n"
     "       nubis-run --init [DIR]\n"
     "       nubis-run --help | --version\n"
     "Runs the weather of OBSFILE for a weather area of NUBIS06.INI (the first one\n"
@@ -29,6 +32,12 @@ constexpr std::string_view kUsage =
     "\n"
     "  -a, --area NAME    the weather area to run (--area=NAME alike)\n"
     "      --module FILE  the custom module of a standalone area\n"
+    "      --map FILE     after the run, its weather map as an SVG picture\n"
+    "      --stations     runs nothing: lists the stations of ICAO.DAT that a run over\n"
+    "                     the area can keep, along the route, with their distances\n"
+    "                     in nautical miles (a minute of arc is a mile, as the area\n"
+    "                     test counts)\n"
+    "      --csv          the list of --stations as comma-separated values\n"
     "      --init [DIR]   make DIR (default: here) a start directory from the installed\n"
     "                     data: ICAO.DAT, NUBIS06.INI with the demo's areas, OBS, ADV,\n"
     "                     FLTSHOP (on the DOS drive when NUBIS_DRIVE_C is set); keeps\n"
@@ -37,7 +46,8 @@ constexpr std::string_view kUsage =
     "      --version      the program's version\n";
 
 constexpr cli::Program kProgram{"nubis-run", kUsage};
-constexpr cli::Option kOptions[] = {{"area", true, 'a'}, {"module", true}, {"init", false}};
+constexpr cli::Option kOptions[] = {{"area", true, 'a'}, {"module", true}, {"init", false},
+                                    {"map", true}, {"stations", false}, {"csv", false}};
 
 // Box texts on a console: one text line per line, no boxes and no pauses. The progress
 // box, renewed after every tenth report, is not echoed; the station count and the
@@ -137,11 +147,21 @@ int BatchRunMain(const std::vector<std::string>& args, std::ostream& out, std::o
     if (line.operands.size() > 1) return cli::UsageError(kProgram, "--init takes one directory", err);
     return InitStartDirectory("nubis-run", line.operands.empty() ? "" : line.operands[0], out, err);
   }
-  if (line.operands.empty()) return cli::UsageError(kProgram, "no observation file given", err);
+  const bool listStations = line.Has("stations");
+  if (listStations && (!line.operands.empty() || line.Has("module") || line.Has("map"))) {
+    return cli::UsageError(kProgram, "--stations runs nothing: no OBSFILE, --module or --map",
+                           err);
+  }
+  if (!listStations && line.Has("csv")) {
+    return cli::UsageError(kProgram, "--csv belongs to --stations", err);
+  }
+  if (!listStations && line.operands.empty()) {
+    return cli::UsageError(kProgram, "no observation file given", err);
+  }
   if (line.operands.size() > 1) {
     return cli::UsageError(kProgram, "only one observation file, please", err);
   }
-  const std::string& obsFile = line.operands[0];
+  const std::string obsFile = listStations ? std::string() : line.operands[0];
   std::string module = line.Value("module").value_or("");
   // The run opens the file name it shows; a longer name would be cut and open another.
   if (obsFile.size() > 64 || module.size() > 64) {
@@ -167,9 +187,28 @@ int BatchRunMain(const std::vector<std::string>& args, std::ostream& out, std::o
 
   Run run(stations, clock, sink);
   run.standardOutput = &out;
+  if (listStations) {
+    // The area as a run reads it, without the run.
+    run.parameters = p;
+    StartRun(run);
+    WriteStationList(out, stations, StationsOfArea(stations, run.state), line.Has("csv"));
+    return 0;
+  }
+  const std::optional<std::string> map = line.Value("map");
+  RunMapRecorder recorder;
+  if (map) run.observer = &recorder;
   RunWeather(run, p);
   out << "Adventure source: " << HostPathOf(InDirectory(p.outputDirectory, "NUBIS00.TXT"))
       << "\nListing: " << HostPathOf("NUBIS.RPT") << "\n";
+  if (map) {
+    const int error = WriteRunMap(*map, RunMapSvg(run, recorder.stations()));
+    if (error != 0) {
+      err << "nubis-run: cannot write " << *map << ": " << dos::IoErrorText(error)
+          << " (DOS error " << error << ")\n";
+      return error;
+    }
+    out << "Map: " << HostPathOf(*map) << "\n";
+  }
   return 0;
 }
 

@@ -21,6 +21,16 @@ namespace nubis {
 
 class StationDirectory;
 
+// Told of every station whose block has been written, with the decoded report as it was
+// written (before the per-report values are reset). For tools that look at a run from
+// outside, such as the map of a run; the run itself needs none.
+class RunObserver {
+ public:
+  virtual ~RunObserver() = default;
+  // `station` is the station's number in the directory, counted from 1.
+  virtual void StationWritten(std::uint16_t station, const DecodedReport& report) = 0;
+};
+
 // What the Run command hands to the run.
 struct RunParameters {
   Text<64> obsFileName;
@@ -97,6 +107,9 @@ struct Run {
   // Where the cloud decoder's one message goes: the standard output of a batch run; the
   // full-screen program keeps it and shows it after the screen is restored.
   std::ostream* standardOutput = &std::cout;
+
+  // Told of each written station when set; not owned.
+  RunObserver* observer = nullptr;
 
   dos::TextFile obsFile;
   dos::TextFile adventureFile;

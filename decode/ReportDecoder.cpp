@@ -7,6 +7,7 @@
 #include "decode/CloudGroups.h"
 #include "decode/GroupForm.h"
 #include "decode/GroupText.h"
+#include "decode/StationDirectory.h"
 #include "decode/StationSelection.h"
 #include "decode/TemperaturePressure.h"
 #include "decode/VisibilityGroup.h"
@@ -186,6 +187,7 @@ void DecodeReport(Run& run, std::string_view line) {
   CompleteCloudLayers(run);
   for (int j = 0; j < r.cloudLayerCount && j < 3; ++j) Append(run, r.cloudLayers[j].groupText);
   WriteStationBlock(run);
+  if (run.observer != nullptr) run.observer->StationWritten(run.stations.NumberOf(r.stationCode), r);
   ResetAfterReport(r);
 }
 

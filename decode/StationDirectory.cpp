@@ -161,12 +161,16 @@ void StationDirectory::BuildIndex() {
   }
 }
 
-std::uint16_t StationDirectory::FindStation(std::string_view code, DecodedReport& report) const {
+std::uint16_t StationDirectory::NumberOf(std::string_view code) const {
   if (code.size() != 4 || index_.empty()) return 0;
   const std::uint32_t packed = PackCode(code);
   std::size_t slot = IndexSlotOf(packed);
   while (index_[slot].number != 0 && index_[slot].code != packed) slot = NextSlot(slot);
-  const std::uint16_t number = index_[slot].number;
+  return index_[slot].number;
+}
+
+std::uint16_t StationDirectory::FindStation(std::string_view code, DecodedReport& report) const {
+  const std::uint16_t number = NumberOf(code);
   if (number == 0) return 0;
   const StationRecord& s = stations_[number - 1];
   report.wmoNumber = s.wmoNumber;

@@ -62,6 +62,8 @@ class StationDirectory {
   // On success the station's WMO number, position, elevation (without leading "-") and
   // name are copied into `report`; otherwise `report` is left as it is.
   std::uint16_t FindStation(std::string_view code, DecodedReport& report) const;
+  // The number FindStation gives for `code`, without copying anything.
+  std::uint16_t NumberOf(std::string_view code) const;
 
   // Station n's position in seconds of arc, PositionToSeconds of its position texts:
   // read once when the table is filled, for the area test of each of its reports.

@@ -39,11 +39,7 @@ struct AreaReading {
   Text<9> toLatitudeText;
   Text<9> toLongitudeText;
   Text<9> widthText;
-  double fromLatitude = 0;
-  double fromLongitude = 0;
-  double toLatitude = 0;
-  double toLongitude = 0;
-  std::int16_t width = 0;
+  AreaSeconds seconds;
   // A number of its own for each reading made, never 0: a station keeps the answer of
   // the area test with the number of the reading it was made for.
   std::uint32_t generation = 0;
@@ -72,11 +68,7 @@ const AreaReading& ReadArea(const RunState& s) {
   area.toLatitudeText = s.areaToLatitude;
   area.toLongitudeText = s.areaToLongitude;
   area.widthText = s.areaWidthText;
-  area.fromLatitude = PositionToSeconds(s.areaFromLatitude);
-  area.fromLongitude = PositionToSeconds(s.areaFromLongitude);
-  area.toLatitude = PositionToSeconds(s.areaToLatitude);
-  area.toLongitude = PositionToSeconds(s.areaToLongitude);
-  area.width = Clamp16(TextToInt(s.areaWidthText));
+  area.seconds = ReadAreaSeconds(s);
   area.generation = ++areaReadings;
   if (area.generation == 0) area.generation = ++areaReadings;  // after 2^32 readings
   read = true;
@@ -159,6 +151,22 @@ bool IsInsideArea(double fromLatitude, double fromLongitude, double toLatitude,
   return d + a + b <= d + w + D;
 }
 
+AreaSeconds ReadAreaSeconds(const RunState& state) {
+  AreaSeconds area;
+  area.fromLatitude = PositionToSeconds(state.areaFromLatitude);
+  area.fromLongitude = PositionToSeconds(state.areaFromLongitude);
+  area.toLatitude = PositionToSeconds(state.areaToLatitude);
+  area.toLongitude = PositionToSeconds(state.areaToLongitude);
+  area.width = Clamp16(TextToInt(state.areaWidthText));
+  return area;
+}
+
+bool StationInsideArea(const AreaSeconds& area, const StationDirectory& stations,
+                       std::uint16_t n) {
+  return IsInsideArea(area.fromLatitude, area.fromLongitude, area.toLatitude, area.toLongitude,
+                      stations.latitudeSeconds(n), stations.longitudeSeconds(n), area.width);
+}
+
 bool SelectStation(Run& run, std::string_view group) {
   DecodedReport& r = run.report;
   RunCounters& counters = run.counters;
@@ -182,9 +190,7 @@ bool SelectStation(Run& run, std::string_view group) {
       // kept with the station for as long as the area stays the same.
       const AreaReading& area = ReadArea(run.state);
       if (station.areaReading != area.generation) {
-        station.insideArea = IsInsideArea(area.fromLatitude, area.fromLongitude, area.toLatitude,
-                                          area.toLongitude, run.stations.latitudeSeconds(i),
-                                          run.stations.longitudeSeconds(i), area.width);
+        station.insideArea = StationInsideArea(area.seconds, run.stations, i);
         station.areaReading = area.generation;
       }
       selected = station.insideArea;

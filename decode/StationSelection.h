@@ -10,6 +10,8 @@
 
 namespace nubis {
 
+class StationDirectory;
+
 // Decides for the station group of a report, counts the outcome and, for a selected
 // station, writes its output position texts into run.report.
 bool SelectStation(Run& run, std::string_view group);
@@ -21,6 +23,22 @@ double PositionToSeconds(std::string_view text);
 bool IsInsideArea(double fromLatitude, double fromLongitude, double toLatitude,
                   double toLongitude, double stationLatitude, double stationLongitude,
                   std::int16_t width);
+
+// The run's area as the area test reads it from the run state: the two positions in
+// arc-seconds and the width in whole nautical miles.
+struct AreaSeconds {
+  double fromLatitude = 0;
+  double fromLongitude = 0;
+  double toLatitude = 0;
+  double toLongitude = 0;
+  std::int16_t width = 0;
+};
+AreaSeconds ReadAreaSeconds(const RunState& state);
+
+// The area test of station n of the directory, at the position read when it was loaded:
+// the one test that decides whether a run can keep the station.
+bool StationInsideArea(const AreaSeconds& area, const StationDirectory& stations,
+                       std::uint16_t n);
 
 // A real number as a text with exactly two decimals ("47.28", "-8.53").
 Str TwoDecimals(double value);

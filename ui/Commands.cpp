@@ -2,6 +2,7 @@
 #include <memory>
 #include <sstream>
 
+#include "briefing/RunMap.h"
 #include "dos/Clock.h"
 #include "dos/FileSystem.h"
 #include "dos/IoError.h"
@@ -138,6 +139,9 @@ void EnvironmentCommand(AppContext& app) {
   }
 }
 
+// The full-screen run's weather map, in the start directory.
+constexpr std::string_view kRunMapFile = "NUBIS.SVG";
+
 void RunCommand(AppContext& app) {
   MessageBoxes& boxes = app.shell.boxes();
   // A run needs a file it can read and an area to keep stations in.
@@ -162,9 +166,18 @@ void RunCommand(AppContext& app) {
   // Nothing may be written over the screen: what the run prints waits for the end.
   std::ostringstream printed;
   run.standardOutput = &printed;
+  RunMapRecorder recorder;
+  run.observer = &recorder;
   RunWeather(run, p);
   app.standardOutput += printed.str();
   dos::ChangeDirectory(app.startDirectory);
+  // The weather map of the run beside NUBIS.RPT. It is no output of the run itself, so a
+  // failure is told and the program goes on.
+  const int error = WriteRunMap(kRunMapFile, RunMapSvg(run, recorder.stations()));
+  if (error != 0) {
+    boxes.ShowError(Str(kRunMapFile) + " cannot be written:\r" + Str(dos::IoErrorText(error)),
+                    "Error");
+  }
 }
 
 void SelectObsFile(AppContext& app) {
