@@ -44,6 +44,12 @@ bool HeightAboveStation(const CloudLayer& layer, int elevation, int& metres) {
   return true;
 }
 
+}  // namespace
+
+bool IsDecodedLayer(const CloudLayer& layer) { return layer.coverage > 0; }
+
+namespace {
+
 int Rank(FlightCategory c) { return static_cast<int>(c); }
 
 FlightCategory VisibilityCategory(double miles) {
@@ -68,7 +74,6 @@ SkyReading ReadSky(const DecodedReport& report) {
     // Ten kilometres or more and no cloud below 5000 ft: as good as it gets.
     sky.visibilityKnown = true;
     sky.visibilityMiles = 6.2;
-    sky.cloudsKnown = true;
     return sky;
   }
   if (report.visibilityFound) {
@@ -77,10 +82,8 @@ SkyReading ReadSky(const DecodedReport& report) {
     sky.visibilityMiles = miles;
   }
   const int elevation = static_cast<int>(TextToInt(report.elevationText));
-  const int count = std::min<int>(report.cloudLayerCount, 3);
-  sky.cloudsKnown = count > 0;
-  for (int k = 0; k < count; ++k) {
-    const CloudLayer& layer = report.cloudLayers[k];
+  for (const CloudLayer& layer : report.cloudLayers) {
+    if (!IsDecodedLayer(layer)) continue;
     int metres = 0;
     if (layer.coverage < kBrokenOktas || !HeightAboveStation(layer, elevation, metres)) continue;
     const int feet = std::max(0, metres) * kFeetPerThirtyMetres / kMetresPerHundredFeet;

@@ -17,8 +17,14 @@ struct SkyReading {
   double visibilityMiles = 0;  // statute miles
   bool ceilingKnown = false;   // false also when there is no ceiling at all
   int ceilingFeet = 0;         // above the station
-  bool cloudsKnown = false;    // the report said something about the sky
 };
+
+// Whether a slot of the report's layers holds a layer of this report. Every layer the
+// report gave counts, also a third one that the simulator is not given (it gets two
+// layers at most without a thunderstorm): the pilot's category is that of the report.
+// A slot that this report did not fill has no coverage: the decoder empties all three
+// after each station's block.
+bool IsDecodedLayer(const CloudLayer& layer);
 
 // Read from the report as decoded (after its layers are completed, as it is written).
 SkyReading ReadSky(const DecodedReport& report);

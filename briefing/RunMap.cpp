@@ -357,9 +357,10 @@ std::string SkySymbol(const MappedStation& s, double x, double y) {
   return out + "</g>\n";
 }
 
-std::string Label(std::string_view code, double x, double y, std::string_view colour) {
-  return "<text x=\"" + Num(x) + "\" y=\"" + Num(y) +
-         "\" font-size=\"11\" font-weight=\"bold\" fill=\"" + std::string(colour) +
+std::string Label(std::string_view code, double x, double y, std::string_view colour,
+                  bool strong) {
+  return "<text x=\"" + Num(x) + "\" y=\"" + Num(y) + (strong ? "\" font-size=\"11\" font-weight=\"bold\"" : "\" font-size=\"9\"") +
+         " fill=\"" + std::string(colour) +
          "\" stroke=\"#fff\" stroke-width=\"3\" paint-order=\"stroke\">" + Xml(code) +
          "</text>\n";
 }
@@ -438,8 +439,8 @@ MappedStation MapStation(std::uint16_t station, const DecodedReport& r) {
   s.windDirection = r.windDirection;
   s.windVariable = r.windDirectionText == "INT(RANDOM*360)+1";
   const bool cavok = r.visibilityFound && r.visibilityText == "CAVOK";
-  for (int k = 0; !cavok && k < r.cloudLayerCount && k < 3; ++k) {
-    const CloudLayer& layer = r.cloudLayers[k];
+  for (const CloudLayer& layer : r.cloudLayers) {
+    if (cavok || !IsDecodedLayer(layer)) continue;
     const std::string_view g = layer.groupText.view();
     if (g.starts_with("VV")) s.skyObscured = true;
     // SKC and CLR stand as a thin cirrus of one okta in the simulator: a clear sky.
@@ -515,7 +516,7 @@ std::string RunMapSvg(const Run& run, const std::vector<MappedStation>& written)
     const std::string_view code = stations.station(a.number).icaoCode.view();
     svg += "<g class=\"station-unreported\" data-code=\"" + Xml(code) + "\"><circle cx=\"" + Num(x) +
            "\" cy=\"" + Num(y) + "\" r=\"4\" fill=\"" + std::string(kUnreported) +
-           "\" stroke=\"#555\" stroke-width=\"0.6\"/>" + Label(code, x + 6, y + 4, "#777") +
+           "\" stroke=\"#555\" stroke-width=\"0.6\"/>" + Label(code, x + 6, y + 3, "#666", false) +
            "</g>\n";
   }
   svg += "</g>\n<g id=\"stations\">\n";
@@ -530,7 +531,7 @@ std::string RunMapSvg(const Run& run, const std::vector<MappedStation>& written)
     svg += SkySymbol(s, x - 13, y);
     svg += "<circle class=\"dot\" cx=\"" + Num(x) + "\" cy=\"" + Num(y) + "\" r=\"6\" fill=\"" +
            std::string(colour) + "\" stroke=\"#000\" stroke-width=\"0.8\"/>\n";
-    svg += Label(s.code, x + 9, y - 6, "#000");
+    svg += Label(s.code, x + 9, y - 6, "#000", true);
     svg += "</g>\n";
   }
   svg += "</g>\n";

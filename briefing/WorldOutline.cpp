@@ -1,12 +1,14 @@
 #include "briefing/WorldOutline.h"
 
 #include <charconv>
+#include <cstddef>
 #include <string_view>
 
 namespace nubis {
 
-// The text of data/WORLD110.DAT (WorldData.cpp, made by the build).
-extern const char* const kWorldOutlineText;
+// The lines of data/WORLD110.DAT (WorldData.cpp, made by the build).
+extern const char* const kWorldOutlineLines[];
+extern const std::size_t kWorldOutlineLineCount;
 
 namespace {
 
@@ -32,12 +34,10 @@ std::vector<OutlinePoint> ReadPoints(std::string_view numbers) {
   return points;
 }
 
-WorldOutline ReadWorld(std::string_view text) {
+WorldOutline ReadWorld() {
   WorldOutline world;
-  while (!text.empty()) {
-    const std::size_t eol = text.find('\n');
-    const std::string_view line = text.substr(0, eol);
-    text = eol == std::string_view::npos ? std::string_view() : text.substr(eol + 1);
+  for (std::size_t i = 0; i < kWorldOutlineLineCount; ++i) {
+    const std::string_view line = kWorldOutlineLines[i];
     if (line.size() < 2 || line[1] != ' ') continue;
     if (line[0] == 'L') world.land.push_back(ReadPoints(line.substr(2)));
     if (line[0] == 'B') world.borders.push_back(ReadPoints(line.substr(2)));
@@ -48,7 +48,7 @@ WorldOutline ReadWorld(std::string_view text) {
 }  // namespace
 
 const WorldOutline& World() {
-  static const WorldOutline world = ReadWorld(kWorldOutlineText);
+  static const WorldOutline world = ReadWorld();
   return world;
 }
 

@@ -28,7 +28,7 @@ failures = []
 checks = 0
 
 PROGRAM_NEEDS = {"cmake", "ninja-build", "g++", "make", "libncurses-dev"}
-TEST_NEEDS = {"libgtest-dev", "python3", "tmux"}
+TEST_NEEDS = {"libgtest-dev", "python3", "tmux", "chromium"}
 NOT_FOR_RUN = TEST_NEEDS | {"clang", "libclang-rt-14-dev", "libbenchmark-dev"}
 
 

@@ -104,23 +104,59 @@ def tenths(points):
     return out
 
 
+def across_date_line(points):
+    """A ring as the map draws it, on a plane where longitudes do not wrap: the rings
+    that cross the 180th meridian (Chukotka, Fiji) made continuous beyond it, with a
+    copy a turn of the earth away, and a ring around a pole (Antarctica) closed along
+    the meridian and through the pole. A list of rings."""
+    unwrapped = [points[0]]
+    for x, y in points[1:]:
+        px = unwrapped[-1][0]
+        while x - px > 180:
+            x -= 360
+        while x - px < -180:
+            x += 360
+        unwrapped.append((x, y))
+    turn = unwrapped[-1][0] - unwrapped[0][0]
+    if abs(turn) > 180:
+        # Around a pole: cut at the meridian where the ring jumps, and close it through
+        # the pole on that side.
+        for i in range(len(points)):
+            (x1, y1), (x2, y2) = points[i], points[(i + 1) % len(points)]
+            if abs(x2 - x1) > 180:
+                pole = -90.0 if y1 < 0 else 90.0
+                edge1 = 180.0 if x1 > 0 else -180.0
+                ring = points[i + 1:] + points[:i + 1]
+                return [ring + [(edge1, y1), (edge1, pole), (-edge1, pole), (-edge1, y2)]]
+        return [points]
+    rings = [unwrapped]
+    if max(x for x, _ in unwrapped) > 180:
+        rings.append([(x - 360, y) for x, y in unwrapped])
+    if min(x for x, _ in unwrapped) < -180:
+        rings.append([(x + 360, y) for x, y in unwrapped])
+    return rings
+
+
 def land_rings(land):
     arcs = decode_arcs(land)
     rings = []
     for geometry in land["objects"]["land"]["geometries"]:
         for polygon in polygons_of(geometry):
             for ring in polygon:
-                points = ring_points(arcs, ring)
-                # A closed ring is simplified as two halves, so that its start stays put.
-                half = len(points) // 2
-                simple = simplify(points[:half + 1], TOLERANCE_DEG)[:-1] + \
-                    simplify(points[half:], TOLERANCE_DEG)
-                ring_tenths = tenths(simple)
-                if len(ring_tenths) > 1 and ring_tenths[0] == ring_tenths[-1]:
-                    ring_tenths.pop()
-                if len(ring_tenths) >= 3:
-                    rings.append(ring_tenths)
+                for points in across_date_line(ring_points(arcs, ring)):
+                    rings.extend(simplified_ring(points))
     return rings
+
+
+def simplified_ring(points):
+    # A closed ring is simplified as two halves, so that its start stays put.
+    half = len(points) // 2
+    simple = simplify(points[:half + 1], TOLERANCE_DEG)[:-1] + \
+        simplify(points[half:], TOLERANCE_DEG)
+    ring = tenths(simple)
+    if len(ring) > 1 and ring[0] == ring[-1]:
+        ring.pop()
+    return [ring] if len(ring) >= 3 else []
 
 
 def border_lines(countries):
