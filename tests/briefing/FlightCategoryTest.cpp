@@ -68,6 +68,13 @@ TEST(FlightCategory, OfRealReportsAsDecoded) {
       {"EGHI 071750Z 21010KT 3500 -RADZ BR BKN004 16/15 Q1011", FlightCategory::kLifr},
       {"SAOS 051420Z 18020KT 0500 +DS SCT040 SCT100 26/19 Q1008", FlightCategory::kLifr},
       {"TKPK 171200Z 09016KT 1000 -RA FEW007 SCT014 BKN040 24/23 Q1019", FlightCategory::kLifr},
+      // Statute miles and vertical visibility.
+      {"CYYB 070900Z AUTO 00000KT 9SM R08/6000FT/ CLR 07/06 A3027", FlightCategory::kVfr},
+      {"KORF 131551Z 05016G30KT 10SM OVC006 27/25 A3007", FlightCategory::kIfr},
+      {"KHSE 131719Z AUTO 07026G42KT 2 1/2SM +RA BR FEW060 SCT080 BKN110 26/24 A2978",
+       FlightCategory::kIfr},
+      {"TIST 061553Z AUTO 32051G76KT 1/2SM RA FG OVC014 26/26", FlightCategory::kLifr},
+      {"KCLE 091657Z COR 35021KT 3SM -PL SHPL VV004 M03/M04 A2964", FlightCategory::kLifr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.report);
