@@ -158,11 +158,6 @@ void ReadMiles(std::string_view g, GroupForm& f) {
   }
 }
 
-bool IsModifier(std::string_view g) {
-  if (g == "AUTO" || g == "COR" || g == "RTD" || g == "AMD") return true;
-  return g.size() == 3 && g[0] == 'C' && g[1] == 'C' && g[2] >= 'A' && g[2] <= 'Z';
-}
-
 bool EndsDecodablePart(std::string_view g) {
   static constexpr std::array<std::string_view, 7> kWords = {
       "TREND", "INTER", "RAPID", "GRADU", "TEMPO", "RMK", "BECMG"};
@@ -219,9 +214,14 @@ GroupForm ClassifyGroup(std::string_view g) {
     f.temperatureMinus = true;
   }
 
-  if (IsModifier(g)) f.bits |= GroupForm::kModifier;
+  if (IsReportModifier(g)) f.bits |= GroupForm::kModifier;
   if (EndsDecodablePart(g)) f.bits |= GroupForm::kEndOfDecodable;
   return f;
+}
+
+bool IsReportModifier(std::string_view g) {
+  if (g == "AUTO" || g == "COR" || g == "RTD" || g == "AMD") return true;
+  return g.size() == 3 && g[0] == 'C' && g[1] == 'C' && g[2] >= 'A' && g[2] <= 'Z';
 }
 
 }  // namespace nubis

@@ -63,4 +63,8 @@ struct GroupForm {
 
 GroupForm ClassifyGroup(std::string_view group);
 
+// Whether the group is a report modifier (kModifier), without the rest of the work:
+// every report is looked at for them before its station is selected.
+bool IsReportModifier(std::string_view group);
+
 }  // namespace nubis

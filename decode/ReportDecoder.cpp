@@ -111,7 +111,7 @@ bool DecodeGroup(Run& run, Words& words, int& k, std::string_view g) {
 
 // Skips the report modifiers (AUTO, COR, RTD, AMD, CCA..CCZ) from group k on.
 int SkipModifiers(Words& words, int k) {
-  while (words.Has(k) && ClassifyGroup(words.At(k)).Has(GroupForm::kModifier)) ++k;
+  while (words.Has(k) && IsReportModifier(words.At(k))) ++k;
   return k;
 }
 
@@ -119,6 +119,14 @@ int SkipModifiers(Words& words, int k) {
 bool IsObservationTime(std::string_view group) {
   std::int32_t number = 0;
   return group.find('Z') != std::string_view::npos || ReadWholeNumber(group, number);
+}
+
+// The first group after the station's modifiers, its observation time and the
+// modifiers after the time.
+int FirstGroupAfterTime(Words& words, int station) {
+  int k = SkipModifiers(words, station + 1);
+  if (IsObservationTime(words.At(k))) k = SkipModifiers(words, k + 1);
+  return k;
 }
 
 void ResetAfterReport(DecodedReport& r) {
@@ -163,14 +171,17 @@ void DecodeReport(Run& run, std::string_view line) {
   if (words.At(k) == "METAR") ++k;
 
   // After the station, the modifiers, the time and the modifiers again; a NIL there
-  // marks a missing report, which is not counted at all.
+  // marks a missing report, which is not counted at all. Most reports hold no NIL, and
+  // most are not selected: they are spared the look.
   const int station = k;
-  k = SkipModifiers(words, k + 1);
-  if (IsObservationTime(words.At(k))) k = SkipModifiers(words, k + 1);
-  if (words.At(k) == "NIL") return;
+  if (line.find("NIL") != std::string_view::npos &&
+      words.At(FirstGroupAfterTime(words, station)) == "NIL") {
+    return;
+  }
 
   const Group stationGroup = words.At(station);
   if (!SelectStation(run, stationGroup)) return;
+  k = FirstGroupAfterTime(words, station);
 
   if (!run.state.adventureHeaderWritten) {
     WriteAdventureHeader(run);
