@@ -15,6 +15,9 @@ import shutil
 import sys
 import tempfile
 import time
+import xml.etree.ElementTree as ET
+
+SVG = "{http://www.w3.org/2000/svg}"
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from tmux_harness import Checks, TmuxServer  # noqa: E402
@@ -166,7 +169,20 @@ def main():
             check(data.count(b"Air_DISTANCE") >= 5, "stations were written into it")
         if os.path.exists(listing):
             with open(listing, "rb") as f:
-                check(f.read().startswith(b"NUBIS06/ANDES / "), "the listing names the area")
+                rpt = f.read()
+            check(rpt.startswith(b"NUBIS06/ANDES / "), "the listing names the area")
+            # The weather map of the run beside the listing, a station symbol for each
+            # listed station.
+            listed = sorted(line[:4].decode("latin-1") for line in rpt.split(b"\r\n")
+                            if line.endswith(b" NOSIG="))
+            try:
+                root = ET.parse(os.path.join(work, "NUBIS.SVG")).getroot()
+                mapped = sorted(g.get("data-code") for g in root.iter(SVG + "g")
+                                if g.get("class") == "station")
+                check(listed and mapped == listed,
+                      f"NUBIS.SVG shows the listed stations ({mapped} / {listed})")
+            except (ET.ParseError, OSError) as e:
+                check(False, f"the run wrote NUBIS.SVG, well-formed ({e})")
         # The same with the mouse alone, on a fresh copy: the status keys, a double click
         # on the file and on the area, the OK button, and the Exit key.
         shutil.rmtree(work, ignore_errors=True)

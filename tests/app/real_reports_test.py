@@ -21,6 +21,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import xml.etree.ElementTree as ET
 
 NUBIS_RUN = os.path.abspath(sys.argv[1])
 STATIONS_DIR = os.path.abspath(sys.argv[2])
@@ -192,7 +193,8 @@ def main():
         with open(os.path.join(d, "OBS", "REAL.OBS"), "wb") as f:
             f.write("".join(l + "\r\n" for l in lines).encode("ascii"))
 
-        p = subprocess.run([NUBIS_RUN, "OBS/REAL.OBS"], cwd=d, capture_output=True)
+        p = subprocess.run([NUBIS_RUN, "--map", "REAL.SVG", "OBS/REAL.OBS"], cwd=d,
+                           capture_output=True)
         out = p.stdout.decode("latin-1")
         check(p.returncode == 0, f"the run ends normally (exit {p.returncode}, "
                                  f"stderr {p.stderr.decode('latin-1')[:300]!r})")
@@ -231,6 +233,21 @@ def main():
                  for a, b in zip(pages, pages[1:] + [len(rpt_lines)])]
         check(sizes and all(s == 56 for s in sizes[:-1]) and sizes[-1] <= 56,
               f"full listing pages hold 56 reports: {sizes[:5]}...")
+
+        # The map of the run: well-formed, one station symbol per written station, each
+        # in a flight category, and real reports give all four.
+        try:
+            root = ET.parse(os.path.join(d, "REAL.SVG")).getroot()
+            symbols = [g for g in root.iter("{http://www.w3.org/2000/svg}g")
+                       if g.get("class") == "station"]
+            check([g.get("data-code") for g in symbols] == written_codes,
+                  f"the map has a symbol for each written station, in order ({len(symbols)})")
+            categories = {g.get("data-category") for g in symbols}
+            check({"VFR", "MVFR", "IFR", "LIFR"} <= categories <=
+                  {"VFR", "MVFR", "IFR", "LIFR", "unknown"},
+                  f"the map's flight categories: {sorted(categories)}")
+        except (ET.ParseError, OSError) as e:
+            check(False, f"the map of the run is well-formed XML ({e})")
     finally:
         shutil.rmtree(d)
 

@@ -302,6 +302,11 @@ def check_map(d):
     x, y = xy(*positions["NORP"])
     check(near(pixel(round(x), round(y)), (0x8C, 0x8C, 0x8C), 20), "NORP: a grey dot")
 
+    # Natural Earth's land lies under the area (central Africa).
+    x, y = xy(9.2, 19.5)
+    check(near(pixel(round(x), round(y)), (0xF2, 0xEE, 0xDF), 12),
+          f"land is drawn under the area (pixel {pixel(round(x), round(y))})")
+
     # The route, away from the station symbols on it.
     a, b = xy(10.0, 20.0), xy(10.0, 22.0)
     route_ok = 0

@@ -105,10 +105,10 @@ def tenths(points):
 
 
 def across_date_line(points):
-    """A ring as the map draws it, on a plane where longitudes do not wrap: the rings
-    that cross the 180th meridian (Chukotka, Fiji) made continuous beyond it, with a
-    copy a turn of the earth away, and a ring around a pole (Antarctica) closed along
-    the meridian and through the pole. A list of rings."""
+    """A ring as the map draws it, on a plane where longitudes do not wrap: a ring that
+    crosses the 180th meridian (Eurasia at Chukotka, Fiji) is cut there into a part on
+    each side, and a ring around a pole (Antarctica) is closed along the meridian and
+    through the pole. A list of rings."""
     unwrapped = [points[0]]
     for x, y in points[1:]:
         px = unwrapped[-1][0]
@@ -129,12 +129,27 @@ def across_date_line(points):
                 ring = points[i + 1:] + points[:i + 1]
                 return [ring + [(edge1, y1), (edge1, pole), (-edge1, pole), (-edge1, y2)]]
         return [points]
-    rings = [unwrapped]
+    # Cut at the meridian it crosses; the part beyond goes back a turn of the earth.
     if max(x for x, _ in unwrapped) > 180:
-        rings.append([(x - 360, y) for x, y in unwrapped])
+        return [clip(unwrapped, 180, True),
+                [(x - 360, y) for x, y in clip(unwrapped, 180, False)]]
     if min(x for x, _ in unwrapped) < -180:
-        rings.append([(x + 360, y) for x, y in unwrapped])
-    return rings
+        return [clip(unwrapped, -180, False),
+                [(x + 360, y) for x, y in clip(unwrapped, -180, True)]]
+    return [unwrapped]
+
+
+def clip(ring, meridian, west):
+    """The part of a closed ring west (or east) of a meridian (Sutherland-Hodgman)."""
+    inside = (lambda x: x <= meridian) if west else (lambda x: x >= meridian)
+    out = []
+    for i, (x2, y2) in enumerate(ring):
+        x1, y1 = ring[i - 1]
+        if inside(x2) != inside(x1):
+            out.append((meridian, y1 + (y2 - y1) * (meridian - x1) / (x2 - x1)))
+        if inside(x2):
+            out.append((x2, y2))
+    return out
 
 
 def land_rings(land):
