@@ -1,0 +1,130 @@
+#include "feeds/ObservationFile.h"
+
+#include <algorithm>
+#include <optional>
+#include <set>
+
+#include "feeds/Report.h"
+
+namespace nubis::feeds {
+
+namespace {
+
+constexpr std::string_view kIndent = "     ";
+
+std::string TwoDigits(int n) {
+  return std::string{static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
+}
+
+}  // namespace
+
+std::vector<std::string> ReportLines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::string line;
+  auto room = [&] { return kMaxObsLineLength - (lines.empty() ? 0 : kIndent.size()); };
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t end = text.find(' ', i);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view word = text.substr(i, end - i);
+    i = end + 1;
+    // The last word carries the "=" and must have room for it.
+    const std::size_t need = word.size() + (i >= text.size() ? 1 : 0);
+    if (!line.empty() && line.size() + 1 + need > room()) {
+      lines.push_back((lines.empty() ? "" : std::string(kIndent)) + line);
+      line.clear();
+    }
+    // A word longer than a line (no report has one) is cut where the line ends.
+    while (word.size() + 1 > room() && line.empty()) {
+      const std::size_t take = room() - 1;
+      lines.push_back((lines.empty() ? "" : std::string(kIndent)) + std::string(word.substr(0, take)));
+      word.remove_prefix(take);
+    }
+    if (!line.empty()) line += ' ';
+    line += word;
+  }
+  line += '=';
+  lines.push_back((lines.empty() ? "" : std::string(kIndent)) + line);
+  return lines;
+}
+
+void ObservationFile::Add(std::string_view inputName, Format format, const ReadResult& read) {
+  InputCounts c;
+  c.name = std::string(inputName);
+  c.format = format;
+  c.unreadable = read.unreadable;
+  const int input = static_cast<int>(counts_.size());
+  for (const SourceReport& s : read.reports) {
+    const std::optional<Report> r = ReadReport(s.text);
+    if (!r || r->nil) {
+      ++c.unreadable;
+      continue;
+    }
+    ++c.read;
+    Entry e;
+    e.station = r->station;
+    e.text = r->text;
+    e.input = input;
+    std::optional<UtcTime> t = s.time;
+    if (!t) t = ResolveDayTime(r->timeGroup, reference_);
+    if (t) {
+      e.dated = true;
+      e.time = *t;
+    }
+    entries_.push_back(std::move(e));
+  }
+  counts_.push_back(std::move(c));
+}
+
+std::vector<std::string> ObservationFile::Lines() {
+  for (InputCounts& c : counts_) c.kept = c.duplicates = c.undated = 0;
+  // Newest first, undated last; among equal times the one read first.
+  std::vector<const Entry*> order;
+  for (const Entry& e : entries_) order.push_back(&e);
+  std::stable_sort(order.begin(), order.end(), [](const Entry* a, const Entry* b) {
+    if (a->dated != b->dated) return a->dated;
+    return a->dated && a->time > b->time;
+  });
+
+  std::vector<const Entry*> kept;
+  std::set<std::string> seenStations;
+  std::set<std::string> seenTexts;
+  for (const Entry* e : order) {
+    const bool duplicate = keepAll_ ? !seenTexts.insert(e->text).second
+                                    : !seenStations.insert(e->station).second;
+    seenStations.insert(e->station);
+    if (duplicate) {
+      ++counts_[e->input].duplicates;
+      continue;
+    }
+    ++counts_[e->input].kept;
+    if (!e->dated) ++counts_[e->input].undated;
+    kept.push_back(e);
+  }
+  stations_ = static_cast<int>(seenStations.size());
+
+  std::vector<std::string> lines;
+  bulletins_ = 0;
+  bool undated = false;
+  std::optional<UtcTime> hour;
+  for (const Entry* e : kept) {
+    if (e->dated) {
+      UtcTime h = e->time;
+      h.minute = 0;
+      if (!hour || h != *hour) {
+        lines.push_back("##" + TwoDigits(h.day) + TwoDigits(h.hour) + "00");
+        hour = h;
+        ++bulletins_;
+      }
+    } else {
+      // Reports of no known time have no header line to carry: they come last, as a
+      // bulletin of their own.
+      undated = true;
+    }
+    for (std::string& l : ReportLines(e->text)) lines.push_back(std::move(l));
+  }
+  if (undated) ++bulletins_;
+  return lines;
+}
+
+}  // namespace nubis::feeds

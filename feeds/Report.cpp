@@ -1,0 +1,119 @@
+#include "feeds/Report.h"
+
+#include <vector>
+
+namespace nubis::feeds {
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsCapital(char c) { return c >= 'A' && c <= 'Z'; }
+
+// Capitals, control characters as blanks, words split at blanks.
+std::vector<std::string> Words(std::string_view text) {
+  std::vector<std::string> words;
+  std::string word;
+  for (char c : text) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u <= ' ' || u == 0x7F) {
+      if (!word.empty()) words.push_back(std::move(word));
+      word.clear();
+      continue;
+    }
+    word += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  if (!word.empty()) words.push_back(std::move(word));
+  return words;
+}
+
+bool IsPrefixWord(std::string_view w) { return w == "METAR" || w == "SPECI" || w == "COR"; }
+
+// dddff(f)(Gff(f))KT|MPS|KMH, or VRB instead of the direction.
+bool IsWindGroup(std::string_view w) {
+  std::size_t i = 0;
+  if (w.starts_with("VRB")) {
+    i = 3;
+  } else {
+    if (w.size() < 3 || !IsDigit(w[0]) || !IsDigit(w[1]) || !IsDigit(w[2])) return false;
+    i = 3;
+  }
+  std::size_t digits = 0;
+  while (i < w.size() && IsDigit(w[i])) ++i, ++digits;
+  if (digits < 2 || digits > 3) return false;
+  if (i < w.size() && w[i] == 'G') {
+    ++i;
+    digits = 0;
+    while (i < w.size() && IsDigit(w[i])) ++i, ++digits;
+    if (digits < 2 || digits > 3) return false;
+  }
+  const std::string_view unit = w.substr(i);
+  return unit == "KT" || unit == "MPS" || unit == "KMH";
+}
+
+}  // namespace
+
+bool IsStationCode(std::string_view w) {
+  if (w.size() != 4 || !IsCapital(w[0])) return false;
+  for (char c : w) {
+    if (!IsCapital(c) && !IsDigit(c)) return false;
+  }
+  return true;
+}
+
+bool IsTimeGroup(std::string_view w) {
+  if (w.size() != 7 || w[6] != 'Z') return false;
+  for (int i = 0; i < 6; ++i) {
+    if (!IsDigit(w[i])) return false;
+  }
+  return true;
+}
+
+bool BeginsReport(std::string_view line) {
+  const std::vector<std::string> w = Words(line);
+  std::size_t k = 0;
+  while (k < w.size() && IsPrefixWord(w[k])) ++k;
+  return k + 1 < w.size() && IsStationCode(w[k]) && IsTimeGroup(w[k + 1]);
+}
+
+std::optional<Report> ReadReport(std::string_view text) {
+  std::vector<std::string> w = Words(text);
+  // The "=" that ends a report, alone or on the last word.
+  while (!w.empty()) {
+    std::string& last = w.back();
+    while (!last.empty() && last.back() == '=') last.pop_back();
+    if (!last.empty()) break;
+    w.pop_back();
+  }
+  // Where the report begins: a station group with its time group; else, for a report
+  // that lost its time, a station group after nothing but METAR/SPECI/COR.
+  std::size_t start = w.size();
+  for (std::size_t k = 0; k + 1 < w.size(); ++k) {
+    if (IsStationCode(w[k]) && IsTimeGroup(w[k + 1])) {
+      start = k;
+      break;
+    }
+  }
+  bool timed = start < w.size();
+  if (!timed) {
+    std::size_t k = 0;
+    while (k < w.size() && IsPrefixWord(w[k])) ++k;
+    if (k >= w.size() || !IsStationCode(w[k])) return std::nullopt;
+    bool wind = false;
+    for (std::size_t j = k + 1; j < w.size() && !wind; ++j) wind = IsWindGroup(w[j]);
+    const bool nil = k + 1 < w.size() && w[k + 1] == "NIL";
+    if (!wind && !nil) return std::nullopt;
+    start = k;
+  }
+  Report r;
+  r.station = w[start];
+  if (timed) r.timeGroup = w[start + 1];
+  for (std::size_t k = start; k < w.size(); ++k) {
+    if (k > start) r.text += ' ';
+    r.text += w[k];
+  }
+  const std::size_t after = start + (timed ? 2 : 1);
+  r.nil = after < w.size() && w[after] == "NIL";
+  return r;
+}
+
+}  // namespace nubis::feeds
