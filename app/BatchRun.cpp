@@ -12,6 +12,7 @@
 #include "dos/FileSystem.h"
 #include "dos/IoError.h"
 #include "dos/MessageSink.h"
+#include "run/ObsFileCheck.h"
 #include "run/RunDriver.h"
 #include "settings/RunSetup.h"
 #include "settings/Settings.h"
@@ -208,6 +209,9 @@ int BatchRunMain(const std::vector<std::string>& args, std::ostream& out, std::o
       return error;
     }
     out << "Map: " << HostPathOf(*map) << "\n";
+  }
+  if (HoldsNoEndedReport(obsFile)) {
+    sink.ShowError(NoEndedReportText(obsFile), kNoEndedReportTitle);
   }
   return 0;
 }

@@ -458,6 +458,8 @@ int FetchCommand(const Options& o, std::ostream& err) {
       request.stations.push_back(code);
     }
   }
+  // The service's most reports in one answer; tests make it small.
+  request.answerLimit = std::max(1, EnvInt("NUBIS_OBS_ANSWER_LIMIT", request.answerLimit));
   const UtcTime now = UtcNow();
   request.noaaHour = o.hour >= 0 ? o.hour : now.hour;
 

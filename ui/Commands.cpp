@@ -7,6 +7,7 @@
 #include "dos/FileSystem.h"
 #include "dos/IoError.h"
 #include "dos/TextFile.h"
+#include "run/ObsFileCheck.h"
 #include "run/RunDriver.h"
 #include "settings/RunSetup.h"
 #include "text/TextUtil.h"
@@ -23,6 +24,14 @@ namespace nubis {
 using namespace tui;
 
 namespace {
+
+// A file the run can read but in which no report ends: said in a box, by the file's name.
+void WarnNoEndedReport(AppContext& app) {
+  if (!HoldsNoEndedReport(app.obsFileName)) return;
+  const dos::PathParts parts = dos::SplitPath(app.obsFileName);
+  app.shell.boxes().ShowError(NoEndedReportText(parts.name + parts.extension),
+                              kNoEndedReportTitle);
+}
 
 // The clock of a run in the full-screen program: the run's own, but before a pause it
 // shows the frame the paced progress box may still hold back, so that what the pause is
@@ -170,6 +179,7 @@ void RunCommand(AppContext& app) {
   run.observer = &recorder;
   RunWeather(run, p);
   app.standardOutput += printed.str();
+  WarnNoEndedReport(app);
   dos::ChangeDirectory(app.startDirectory);
   // The weather map of the run beside NUBIS.RPT. It is no output of the run itself, so a
   // failure is told and the program goes on.
@@ -210,6 +220,7 @@ void SelectObsFile(AppContext& app) {
     }
     file.Close();
     boxes.CloseInfo();
+    WarnNoEndedReport(app);
     const CurrentArea& a = sel.currentArea;
     boxes.ShowInfo(DataSelectedText(SummaryLayout::kSelectObs, a, app.obsFileName),
                    "Data Selected");

@@ -239,6 +239,42 @@ TEST_F(CommandsTest, TheFirstOpenedFileAsksForAnArea) {
   }
 }
 
+// Today's downloads come without "=": both Select Obs and the end of a run say so, by
+// name, and point to the converter; a real observation file gets no such box.
+TEST_F(CommandsTest, AFileWithoutEndedReportsIsToldAfterSelectObsAndAfterTheRun) {
+  dir.WriteFile("OBS/TODAY.OBS",
+                "EHAM 121150Z 24010KT 9999 FEW020 12/08 Q1013\n"
+                "EHRD 121155Z 24012KT 9999 SCT020 12/07 Q1013\n");
+  const struct {
+    const char* name;
+    const char* file;
+    bool told;
+  } cases[] = {{"a download", "OBS\\TODAY.OBS", true}, {"an observation file", "OBS\\EHAM.OBS", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start();
+    app->startDirectory = start;
+    app->areas.areaIndex = 2;
+    LoadCurrentArea(app->settings, 2, app->areas.currentArea);
+    answers.push_back(dir.Dos(c.file));
+    if (c.told) backend->PushKey(kKeyEnter);  // closes the box
+    SelectObsFile(*app);
+    EXPECT_EQ(0u, backend->pendingEvents());
+    EXPECT_EQ(c.told, AnyFrameShows(frames(), "Not an observation file"));
+    EXPECT_EQ(c.told, AnyFrameShows(frames(), "nubis-obs convert TODAY.OBS"));
+    // The summary follows as before.
+    EXPECT_EQ("Data Selected", shell->boxes().infoBox()->title());
+
+    backend->frames.clear();
+    backend->PushKey(kKeyEnter);  // the run's final box
+    if (c.told) backend->PushKey(kKeyEnter);
+    RunCommand(*app);
+    EXPECT_EQ(0u, backend->pendingEvents());
+    EXPECT_TRUE(AnyFrameShows(frames(), "NUBIS06 finished"));
+    EXPECT_EQ(c.told, AnyFrameShows(frames(), "nubis-obs convert TODAY.OBS"));
+  }
+}
+
 TEST_F(CommandsTest, ALaterFileKeepsTheAreaAsItIs) {
   app->areas.areaIndex = 2;
   LoadCurrentArea(app->settings, 2, app->areas.currentArea);

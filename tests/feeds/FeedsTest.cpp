@@ -1,0 +1,361 @@
+// The pieces of nubis-obs: the CSV reader, report times, telling a report from other
+// text, the formats by their content, the observation file's layout, and the boxes
+// around an area.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "feeds/Area.h"
+#include "feeds/Csv.h"
+#include "feeds/ObservationFile.h"
+#include "feeds/Report.h"
+#include "feeds/ReportFormats.h"
+#include "feeds/UtcTime.h"
+
+namespace nubis::feeds {
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+Rows Fields(const CsvResult& r) {
+  Rows rows;
+  for (const CsvRecord& rec : r.records) rows.push_back(rec.fields);
+  return rows;
+}
+
+TEST(Csv, ReadsQuotedFieldsAsRfc4180HasThem) {
+  const struct {
+    const char* name;
+    std::string text;
+    Rows rows;
+  } cases[] = {
+      {"plain, CR LF", "a,b\r\nc,d\r\n", {{"a", "b"}, {"c", "d"}}},
+      {"no line end at the end", "a,b\nc", {{"a", "b"}, {"c"}}},
+      {"comma in quotes", "\"x, y\",z\n", {{"x, y", "z"}}},
+      {"doubled quotes", "\"say \"\"hi\"\"\",2\n", {{"say \"hi\"", "2"}}},
+      {"line break in quotes", "\"one\r\ntwo\",3\r\n4,5\r\n", {{"one\r\ntwo", "3"}, {"4", "5"}}},
+      {"empty fields", "a,,\n,\n", {{"a", "", ""}, {"", ""}}},
+      {"empty quoted field", "\"\",x\n", {{"", "x"}}},
+      {"empty lines are no records", "a\n\n\r\nb\n", {{"a"}, {"b"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CsvResult r = ParseCsv(c.text);
+    EXPECT_EQ("", r.error);
+    EXPECT_EQ(c.rows, Fields(r));
+  }
+  // A record that spans lines: the next one begins on the line after them.
+  const CsvResult spanning = ParseCsv("a\n\"b\nc\",d\ne\n");
+  EXPECT_EQ(2, spanning.records[1].line);
+  EXPECT_EQ(4, spanning.records[2].line);
+}
+
+TEST(Csv, RefusesWhatIsNoCsv) {
+  for (const char* text : {"\"open,a\nb\n", "ab\"c,d\n", "\"ab\"c,d\n"}) {
+    SCOPED_TRACE(text);
+    EXPECT_NE("", ParseCsv(text).error);
+  }
+}
+
+UtcTime T(int y, int mo, int d, int h, int mi) { return UtcTime{y, mo, d, h, mi}; }
+
+TEST(UtcTime, ADayTimeGroupFindsItsMonth) {
+  const struct {
+    const char* name;
+    const char* group;
+    UtcTime reference;
+    std::optional<UtcTime> time;
+  } cases[] = {
+      {"same day", "221020Z", T(2026, 12, 22, 10, 30), T(2026, 12, 22, 10, 20)},
+      {"a little ahead of the clock", "221050Z", T(2026, 12, 22, 10, 30), T(2026, 12, 22, 10, 50)},
+      {"yesterday across midnight", "212350Z", T(2026, 12, 22, 0, 10), T(2026, 12, 21, 23, 50)},
+      {"end of the month", "302350Z", T(2026, 12, 1, 0, 10), T(2026, 11, 30, 23, 50)},
+      {"a 31st back to the last month that has one", "310600Z", T(2026, 12, 1, 2, 0),
+       T(2026, 10, 31, 6, 0)},
+      {"end of the year", "312350Z", T(2027, 1, 1, 0, 20), T(2026, 12, 31, 23, 50)},
+      {"just after the month's end, clock behind", "010005Z", T(2026, 11, 30, 23, 58),
+       T(2026, 12, 1, 0, 5)},
+      {"29 February", "291200Z", T(2028, 3, 1, 0, 0), T(2028, 2, 29, 12, 0)},
+      {"hour 24", "222400Z", T(2026, 12, 22, 10, 30), std::nullopt},
+      {"day 32", "321000Z", T(2026, 12, 22, 10, 30), std::nullopt},
+      {"no Z", "2210200", T(2026, 12, 22, 10, 30), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.time, ResolveDayTime(c.group, c.reference));
+  }
+}
+
+TEST(UtcTime, ReadsTheTimesTheFeedsGive) {
+  EXPECT_EQ(T(2026, 11, 30, 23, 50), ParseTime("2026/11/30 23:50"));
+  EXPECT_EQ(T(2026, 11, 30, 23, 50), ParseTime("2026-11-30T23:50:00Z"));
+  EXPECT_EQ(T(2026, 11, 30, 23, 50), ParseTime("2026-11-30T23:50:00.000Z"));
+  EXPECT_EQ(T(2026, 11, 30, 23, 50), ParseTime("2026-11-30 23:50:59"));
+  EXPECT_EQ(std::nullopt, ParseTime("2026-11-31T23:50:00Z"));
+  EXPECT_EQ(std::nullopt, ParseTime("2026-11-30T23:50:00+02:00"));
+  EXPECT_EQ(T(2026, 12, 1, 0, 0), FromUnixSeconds(1796083200));
+  EXPECT_EQ(1796083200 / 60, T(2026, 12, 1, 0, 0).Minutes());
+}
+
+TEST(Report, TellsReportsFromOtherText) {
+  const struct {
+    const char* text;
+    const char* station;  // empty: no report
+    const char* report;
+    const char* timeGroup;
+  } cases[] = {
+      {"METAR LSZH 221020Z 24010KT 9999 FEW020 12/08 Q1013=", "LSZH",
+       "LSZH 221020Z 24010KT 9999 FEW020 12/08 Q1013", "221020Z"},
+      {"speci  lszh 221020z\t24010kt 9999 ==", "LSZH", "LSZH 221020Z 24010KT 9999", "221020Z"},
+      {"METAR COR EGLL 221020Z 24010KT CAVOK", "EGLL", "EGLL 221020Z 24010KT CAVOK", "221020Z"},
+      {"SAUK31 EGGY 221000 EGLL 221020Z 24010KT", "EGLL", "EGLL 221020Z 24010KT", "221020Z"},
+      {"K1A5 221020Z AUTO 00000KT", "K1A5", "K1A5 221020Z AUTO 00000KT", "221020Z"},
+      {"EGLL 24010G25KT 9999", "EGLL", "EGLL 24010G25KT 9999", ""},
+      {"EGLL VRB02KT CAVOK", "EGLL", "EGLL VRB02KT CAVOK", ""},
+      {"THIS IS NOT A REPORT", "", "", ""},
+      {"<br>", "", "", ""},
+      {"Reports from the web page:", "", "", ""},
+      {"=", "", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto r = ReadReport(c.text);
+    if (*c.station == '\0') {
+      EXPECT_FALSE(r.has_value());
+      continue;
+    }
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(c.station, r->station);
+    EXPECT_EQ(c.report, r->text);
+    EXPECT_EQ(c.timeGroup, r->timeGroup);
+    EXPECT_FALSE(r->nil);
+  }
+  EXPECT_TRUE(ReadReport("LSZH 221020Z NIL=")->nil);
+}
+
+TEST(ReportFormats, KnowsEachFormatByItsContent) {
+  const struct {
+    const char* name;
+    std::string text;
+    Format format;
+  } cases[] = {
+      {"NOAA", "2026/12/01 01:50\nLSZH 010150Z 24010KT\n", Format::kNoaa},
+      {"NOAA with CR LF and a BOM", "\xEF\xBB\xBF\r\n2026/12/01 01:50\r\nLSZH 010150Z\r\n",
+       Format::kNoaa},
+      {"plain", "LSZH 010150Z 24010KT\nEGLL 010150Z 24010KT\n", Format::kPlain},
+      {"plain with =, no headers", "LSZH 010150Z 24010KT=\n", Format::kPlain},
+      {"observation file", "##010100\r\nMETAR\r\nLSZH 010150Z 24010KT=\r\n", Format::kObservation},
+      {"cache CSV", "No errors\nNo warnings\n3 ms\nraw_text,station_id\n\"LSZH 010150Z\",LSZH\n",
+       Format::kCsv},
+      {"API CSV", "icaoId,rawOb,obsTime\nLSZH,LSZH 010150Z,1796083200\n", Format::kCsv},
+      {"XML", "\xEF\xBB\xBF<?xml version=\"1.0\"?><response/>", Format::kXml},
+      {"JSON", "  [{\"rawOb\": \"LSZH 010150Z\"}]", Format::kJson},
+      {"GeoJSON", "{\"type\": \"FeatureCollection\"}", Format::kJson},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.format, DetectFormat(c.text));
+  }
+}
+
+TEST(ReportFormats, ReadsTheReportsAndTheTimesBesideThem) {
+  const struct {
+    const char* name;
+    Format format;
+    std::string text;
+    std::vector<std::string> reports;
+    std::optional<UtcTime> firstTime;
+    int unreadable;
+  } cases[] = {
+      {"NOAA", Format::kNoaa,
+       "junk\n2026/11/30 23:50\nLSZH 302350Z\n  24010KT\n\n2026/12/01 00:20\n\n",
+       {"LSZH 302350Z   24010KT "}, T(2026, 11, 30, 23, 50), 2},
+      {"plain: indented continuation", Format::kPlain, "LSZH 302350Z\n   24010KT\nEGLL 302350Z\n",
+       {"LSZH 302350Z 24010KT", "EGLL 302350Z"}, std::nullopt, 0},
+      {"plain: joined until =", Format::kPlain, "LSZH 302350Z\n24010KT=\nEGLL 302350Z 1=\n",
+       {"LSZH 302350Z 24010KT=", "EGLL 302350Z 1="}, std::nullopt, 0},
+      {"plain: a missing = does not swallow the next report", Format::kPlain,
+       "LSZH 302350Z 1\nEGLL 302350Z 2=\n", {"LSZH 302350Z 1", "EGLL 302350Z 2="}, std::nullopt, 0},
+      {"CSV", Format::kCsv,
+       "x\nstation_id,raw_text,observation_time\nLSZH,\"LSZH 302350Z, 1\",2026-11-30T23:50:00Z\n"
+       "EGLL,,2026-11-30T23:50:00Z\nshort\n",
+       {"LSZH 302350Z, 1"}, T(2026, 11, 30, 23, 50), 2},
+      {"XML", Format::kXml,
+       "<response><data><METAR><observation_time>2026-11-30T23:50:00Z</observation_time>"
+       "<raw_text>LSZH 302350Z &amp; 1</raw_text></METAR><METAR><raw_text/></METAR></data>"
+       "</response>",
+       {"LSZH 302350Z & 1"}, T(2026, 11, 30, 23, 50), 1},
+      {"JSON", Format::kJson,
+       "[{\"rawOb\": \"LSZH 302350Z\", \"obsTime\": 1796083200}, {\"rawOb\": 5}, {\"x\": 1}]",
+       {"LSZH 302350Z"}, T(2026, 12, 1, 0, 0), 1},
+      {"GeoJSON", Format::kJson,
+       "{\"features\": [{\"properties\": {\"rawOb\": \"LSZH 302350Z\", "
+       "\"reportTime\": \"2026-11-30T23:50:00Z\"}}]}",
+       {"LSZH 302350Z"}, T(2026, 11, 30, 23, 50), 0},
+      {"observation file", Format::kObservation, "##302300\nMETAR\nLSZH 302350Z\n  1=\nEGLL 2\n",
+       {"METAR LSZH 302350Z   1= "}, std::nullopt, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ReadResult r = ReadReports(c.text, c.format);
+    EXPECT_EQ("", r.error);
+    std::vector<std::string> texts;
+    for (const SourceReport& s : r.reports) texts.push_back(s.text);
+    EXPECT_EQ(c.reports, texts);
+    if (!r.reports.empty()) {
+      EXPECT_EQ(c.firstTime, r.reports[0].time);
+    }
+    EXPECT_EQ(c.unreadable, r.unreadable);
+  }
+  EXPECT_NE("", ReadReports("<response><data>", Format::kXml).error);
+  EXPECT_NE("", ReadReports("[{\"rawOb\": ", Format::kJson).error);
+  EXPECT_NE("", ReadReports("a,b\nc,d\n", Format::kCsv).error);
+  EXPECT_NE("", ReadReports("raw_text\n\"open\n", Format::kCsv).error);
+}
+
+TEST(ObservationFile, BreaksLongReportsAtBlanksWithinTheLineLength) {
+  const std::string text =
+      "EGLL 302350Z AUTO 23013KT 9999 BKN016 12/09 Q1012 TEMPO 4000 RA BKN008 RMK ONE TWO "
+      "THREE FOUR FIVE SIX SEVEN EIGHT NINE TEN ELEVEN TWELVE THIRTEEN";
+  const std::vector<std::string> lines = ReportLines(text);
+  ASSERT_GE(lines.size(), 2u);
+  std::string joined;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_LE(lines[i].size(), kMaxObsLineLength) << lines[i];
+    EXPECT_EQ(i > 0, lines[i].starts_with("     ")) << lines[i];
+    EXPECT_EQ(i + 1 == lines.size(), lines[i].find('=') != std::string::npos);
+    joined += (i ? " " : "") + lines[i].substr(lines[i].find_first_not_of(' '));
+  }
+  EXPECT_EQ(text + "=", joined);
+  // A report of exactly the line length with its "=" stays on one line.
+  const std::string fits(kMaxObsLineLength - 1, 'A');
+  EXPECT_EQ(std::vector<std::string>{fits + "="}, ReportLines(fits));
+}
+
+ReadResult Reports(std::vector<std::pair<std::string, std::optional<UtcTime>>> list) {
+  ReadResult r;
+  for (auto& [text, time] : list) r.reports.push_back({text, time});
+  return r;
+}
+
+TEST(ObservationFile, KeepsTheNewestOfEachStationNewestHourFirst) {
+  ObservationFile obs(T(2026, 12, 1, 2, 0), false);
+  obs.Add("a", Format::kPlain,
+          Reports({{"LSZH 302350Z 1", std::nullopt},
+                   {"LSZH 010020Z 2", std::nullopt},
+                   {"EGLL 010005Z 3", std::nullopt},
+                   {"YBAS 24010KT 4", std::nullopt},
+                   {"LSZH 301200Z 5", std::nullopt},
+                   {"EGLL 010005Z 3", std::nullopt}}));
+  obs.Add("b", Format::kNoaa, Reports({{"LFPG 302359Z 6", T(2026, 11, 30, 23, 59)}}));
+  EXPECT_EQ((std::vector<std::string>{"##010000", "LSZH 010020Z 2=", "EGLL 010005Z 3=", "##302300",
+                                      "LFPG 302359Z 6=", "YBAS 24010KT 4="}),
+            obs.Lines());
+  EXPECT_EQ(3, obs.bulletins());
+  EXPECT_EQ(4, obs.stations());
+  const InputCounts& a = obs.counts()[0];
+  EXPECT_EQ(6, a.read);
+  EXPECT_EQ(3, a.kept);
+  EXPECT_EQ(3, a.duplicates);
+  EXPECT_EQ(1, a.undated);
+  EXPECT_EQ(1, obs.counts()[1].kept);
+
+  // --all: every report, only the word-for-word twice dropped.
+  ObservationFile all(T(2026, 12, 1, 2, 0), true);
+  all.Add("a", Format::kPlain,
+          Reports({{"LSZH 302350Z 1", std::nullopt},
+                   {"LSZH 010020Z 2", std::nullopt},
+                   {"LSZH 010020Z 2=", std::nullopt},
+                   {"LSZH NIL", std::nullopt}}));
+  EXPECT_EQ((std::vector<std::string>{"##010000", "LSZH 010020Z 2=", "##302300", "LSZH 302350Z 1="}),
+            all.Lines());
+  EXPECT_EQ(1, all.counts()[0].duplicates);
+  EXPECT_EQ(1, all.counts()[0].unreadable);
+}
+
+TEST(Area, TheBoxHoldsTheWholeEllipseAndNoMore) {
+  // From 47/8 to 47/10, 60 NM wide: the ellipse reaches 15 NM beyond each position
+  // along the line and is 0.8 degrees high at its middle.
+  const Box b = AreaBounds({47, 8, 47, 10, 60}, 0);
+  EXPECT_NEAR(7.7192, b.west, 1e-3);
+  EXPECT_NEAR(10.2808, b.east, 1e-3);
+  EXPECT_NEAR(46.1997, b.south, 1e-3);
+  EXPECT_NEAR(47.8003, b.north, 1e-3);
+  // A slanted area: every point of its ellipse lies in its box, and the box's edges
+  // are touched.
+  const AreaShape slant{51.47, -0.46, 47.46, 8.55, 200};
+  const Box s = AreaBounds(slant, 0);
+  const double w = 200.0 / 120.0;
+  const double d = std::hypot(8.55 + 0.46, 47.46 - 51.47);
+  const double limit = w + std::hypot(d, w);
+  double minLat = 90, maxLat = -90, minLon = 180, maxLon = -180;
+  for (double lat = 44; lat <= 55; lat += 0.01) {
+    for (double lon = -4; lon <= 12; lon += 0.01) {
+      if (std::hypot(lat - 51.47, lon + 0.46) + std::hypot(lat - 47.46, lon - 8.55) > limit) continue;
+      minLat = std::min(minLat, lat), maxLat = std::max(maxLat, lat);
+      minLon = std::min(minLon, lon), maxLon = std::max(maxLon, lon);
+    }
+  }
+  EXPECT_NEAR(s.south, minLat, 0.02);
+  EXPECT_NEAR(s.north, maxLat, 0.02);
+  EXPECT_NEAR(s.west, minLon, 0.02);
+  EXPECT_NEAR(s.east, maxLon, 0.02);
+  // The margin and the poles.
+  const Box m = AreaBounds({89, 0, 89, 0, 120}, 0.5);
+  EXPECT_EQ(90, m.north);
+  EXPECT_NEAR(87.5, m.south, 1e-9);
+}
+
+TEST(Area, BoxesAcrossTheDateLineBecomeTwo) {
+  struct Case {
+    const char* name;
+    Box box;
+    std::vector<std::pair<double, double>> lons;  // west and east of each box
+  };
+  const Case cases[] = {
+      {"inside", {40, 170, 50, 179}, {{170, 179}}},
+      {"past 180", {40, 170, 50, 190}, {{170, 180}, {-180, -170}}},
+      {"before -180", {40, -185, 50, -170}, {{175, 180}, {-180, -170}}},
+      {"given west > east", {40, 175, 50, -175}, {{175, 180}, {-180, -175}}},
+      {"all the way round", {40, -200, 50, 170}, {{-180, 180}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::pair<double, double>> got;
+    for (const Box& b : WrapBoxes(c.box)) {
+      got.emplace_back(b.west, b.east);
+      EXPECT_EQ(c.box.south, b.south);
+      EXPECT_EQ(c.box.north, b.north);
+    }
+    EXPECT_EQ(c.lons, got);
+  }
+  EXPECT_TRUE(Contains({40, 175, 50, -175}, 45, 179.5));
+  EXPECT_TRUE(Contains({40, 175, 50, -175}, 45, -179.5));
+  EXPECT_FALSE(Contains({40, 175, 50, -175}, 45, 0));
+}
+
+TEST(Area, TilesCoverTheBoxEdgeToEdge) {
+  const Box box{30, -20, 71, 45};
+  const std::vector<Box> tiles = Tiles(box, 20);
+  EXPECT_EQ(3u * 4u, tiles.size());
+  double area = 0;
+  for (const Box& t : tiles) {
+    EXPECT_LE(t.north - t.south, 20 + 1e-9);
+    EXPECT_LE(t.east - t.west, 20 + 1e-9);
+    area += (t.north - t.south) * (t.east - t.west);
+  }
+  EXPECT_NEAR((71 - 30) * 65.0, area, 1e-6);
+  EXPECT_EQ(71, tiles.back().north);
+  EXPECT_EQ(45, tiles.back().east);
+  EXPECT_EQ("29.99,-20.01,71.01,45.01", BoxText({29.995, -20.001, 71.001, 45.001}));
+  EXPECT_FALSE(ParseBox("45,5,40,10").has_value());
+  EXPECT_FALSE(ParseBox("45,5,47").has_value());
+  EXPECT_FALSE(ParseBox("45,5,47,10x").has_value());
+  EXPECT_TRUE(ParseBox("-47.5,170,-40,-175").has_value());
+}
+
+}  // namespace
+}  // namespace nubis::feeds

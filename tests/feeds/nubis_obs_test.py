@@ -1,0 +1,472 @@
+#!/usr/bin/env python3
+"""nubis-obs end to end: convert on the fixtures of every format, the warning of nubis-run
+for a file without "=", and fetch against a local HTTP server on 127.0.0.1.
+
+Usage: nubis_obs_test.py NUBIS_OBS NUBIS_RUN FIXTURES DEMO_DIR CORPUS
+
+The server answers from recorded responses: the corpus reports of the stations of the
+demo's ICAO.DAT, each station at its position, given for the box or the station list
+asked for, at most as many as the service gives at once (a small number here, so that
+tiles must be cut); or the fixtures' NOAA cycle file. Each case can make it answer 429,
+500, nothing, slowly, or cut short. Pacing and time-outs are shortened through the
+environment. No request leaves the loopback address.
+"""
+
+import http.server
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import urllib.parse
+
+NUBIS_OBS, NUBIS_RUN, FIXTURES, DEMO, CORPUS = (os.path.abspath(a) for a in sys.argv[1:6])
+LIMIT = 20        # reports in one answer, for the server and the client
+PACE_MS = 100
+TIMEOUT_MS = 600
+EXPECTED = json.load(open(os.path.join(FIXTURES, "expected.json")))
+
+failures = []
+checks = 0
+
+
+def check(condition, what):
+    global checks
+    checks += 1
+    if not condition:
+        failures.append(what)
+        print("FAIL:", what)
+
+
+def positions():
+    result = {}
+    with open(os.path.join(DEMO, "ICAO.DAT"), "rb") as f:
+        for line in f.read().decode("latin-1").splitlines():
+            try:
+                result.setdefault(line[6:10], (float(line[11:14] + "." + line[14:16]),
+                                               float(line[17:21] + "." + line[21:23])))
+            except ValueError:
+                pass
+    return result
+
+
+POS = positions()
+RECORDED = []  # (station, report line as the service's raw format gives it)
+with open(CORPUS, encoding="ascii") as f:
+    for line in f:
+        words = line.split()
+        station = words[1] if words[0] in ("METAR", "SPECI") else words[0]
+        if station in POS:
+            RECORDED.append((station, line.strip()))
+
+
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+    def __init__(self):
+        super().__init__(("127.0.0.1", 0), Handler)
+        self.log = []        # (time, path, query, user agent)
+        self.faults = []     # what the next requests get, one entry each: "429", "500", ...
+        self.lock = threading.Lock()
+
+    def handle_error(self, request, client_address):
+        # A client that timed out and hung up is what some cases are about.
+        if not isinstance(sys.exc_info()[1], (BrokenPipeError, ConnectionResetError)):
+            super().handle_error(request, client_address)
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    def send(self, status, body=b"", headers=()):
+        self.send_response(status)
+        for k, v in headers:
+            self.send_header(k, v)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def do_GET(self):
+        url = urllib.parse.urlsplit(self.path)
+        query = urllib.parse.parse_qs(url.query)
+        server = self.server
+        with server.lock:
+            server.log.append((time.monotonic(), url.path, query, self.headers.get("User-Agent")))
+            fault = server.faults.pop(0) if server.faults else None
+        if fault == "429":
+            return self.send(429, b"slow down", [("Retry-After", "1")])
+        if fault in ("500", "404"):
+            return self.send(int(fault), b"no")
+        if fault == "slow":
+            time.sleep(TIMEOUT_MS / 1000 * 2)
+        body = self.answer(url.path, query)
+        if fault == "empty":
+            body = b""
+        if fault == "cut":
+            # Says it sends all and sends half, then closes.
+            self.send_response(200)
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body[: len(body) // 2])
+            self.wfile.flush()
+            self.close_connection = True
+            return
+        if body is None:
+            return self.send(404, b"not here")
+        self.send(200, body, [("Content-Type", "text/plain")])
+
+    def answer(self, path, query):
+        if path.startswith("/data/observations/metar/cycles/"):
+            name = os.path.join(FIXTURES, "noaa-cycle.TXT")
+            return open(name, "rb").read() if path.endswith("/01Z.TXT") else None
+        if path != "/api/data/metar" or query.get("format") != ["raw"]:
+            return None
+        lines = []
+        if "bbox" in query:
+            s, w, n, e = (float(v) for v in query["bbox"][0].split(","))
+            lines = [r for st, r in RECORDED
+                     if s <= POS[st][0] <= n and w <= POS[st][1] <= e]
+        elif "ids" in query:
+            wanted = set(query["ids"][0].split(","))
+            lines = [r for st, r in RECORDED if st in wanted]
+        return "".join(l + "\n" for l in lines[:LIMIT]).encode("ascii")
+
+
+def in_box(st, box):
+    s, w, n, e = box
+    lat, lon = POS[st]
+    return s <= lat <= n and w <= lon <= e
+
+
+class Case:
+    """A scratch start directory (a copy of the demo) and a fresh server log."""
+
+    def __init__(self, server, name):
+        self.server = server
+        self.name = name
+        self.dir = tempfile.mkdtemp(prefix="nubis-obs-")
+        shutil.copytree(DEMO, self.dir, dirs_exist_ok=True)
+        server.log.clear()
+        server.faults.clear()
+
+    def run(self, *args, env=None, program=None):
+        e = dict(os.environ)
+        e.update({"NUBIS_OBS_AWC_URL": f"http://127.0.0.1:{self.server.server_port}",
+                  "NUBIS_OBS_NOAA_URL": f"http://127.0.0.1:{self.server.server_port}/",
+                  "NUBIS_OBS_PACE_MS": str(PACE_MS), "NUBIS_OBS_TIMEOUT_MS": str(TIMEOUT_MS),
+                  "NUBIS_OBS_ANSWER_LIMIT": str(LIMIT), "NUBIS_OBS_NOW": EXPECTED["now"]})
+        e.update(env or {})
+        p = subprocess.run([program or NUBIS_OBS, *args], cwd=self.dir, env=e,
+                           capture_output=True, timeout=60)
+        return p.returncode, p.stdout.decode("latin-1"), p.stderr.decode("latin-1")
+
+    def path(self, *parts):
+        return os.path.join(self.dir, *parts)
+
+    def done(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+def obs_reports(data):
+    """(headers, [(header index, report text)]) of an observation file as bytes."""
+    text = data.decode("ascii")
+    lines = text.split("\r\n")
+    headers, reports, joined = [], [], []
+    for line in lines[:-1]:
+        if line.startswith("##"):
+            headers.append(line)
+            continue
+        joined.append(line.strip())
+        if "=" in line:
+            reports.append((len(headers) - 1, " ".join(joined).rstrip("=")))
+            joined = []
+    return headers, reports, lines
+
+
+def check_converted(name, data, undated_expected):
+    headers, reports, lines = obs_reports(data)
+    check(data.endswith(b"\r\n") and b"\n" not in data.replace(b"\r\n", b""),
+          f"{name}: CR LF lines")
+    check(all(len(l) <= 69 for l in lines), f"{name}: no line over 69 characters")
+    check(all(re.fullmatch(r"##\d{6}", h) and h.endswith("00") for h in headers),
+          f"{name}: headers ##DDHH00: {headers}")
+    newest = EXPECTED["newest"]
+    stations = [r.split()[0] for _, r in reports]
+    check(len(stations) == len(set(stations)), f"{name}: each station once")
+    dated = {s: v for s, v in newest.items()}
+    got = {r.split()[0]: r for _, r in reports}
+    want = {s: v["text"] for s, v in dated.items()}
+    if undated_expected:
+        want[EXPECTED["undated"]["station"]] = EXPECTED["undated"]["text"]
+    check(got == want, f"{name}: the newest report of every station: "
+                       f"{sorted(set(got.items()) ^ set(want.items()))[:4]}")
+    # Each report under the header of its own day and hour, newest hour first (across
+    # midnight and the end of November).
+    times = [newest[r.split()[0]]["time"] for h, r in reports if r.split()[0] in newest]
+    check(times == sorted(times, reverse=True), f"{name}: newest first")
+    for h, r in reports:
+        st = r.split()[0]
+        if st in newest:
+            t = newest[st]["time"]
+            check(h >= 0 and headers[h] == "##" + t[8:10] + t[11:13] + "00",
+                  f"{name}: {st} under its hour")
+    if undated_expected:
+        last = reports[-1]
+        check(last[1] == EXPECTED["undated"]["text"] and "=" in lines[-2],
+              f"{name}: the undated report comes last")
+    check(any(t.startswith("2026-11-30") for t in times) and any(t.startswith("2026-12-01") for t in times),
+          f"{name}: the fixtures run across the month's end")
+
+
+def test_convert(server):
+    c = Case(server, "convert")
+    total = EXPECTED["reports"]
+    for name, fmt, undated in [("noaa-cycle.TXT", "noaa", False), ("plain.txt", "plain", True),
+                               ("plain-ended.txt", "plain", False), ("metars.cache.csv", "csv", False),
+                               ("metars.xml", "xml", False), ("metars.json", "json", False)]:
+        out = c.path(name + ".OBS")
+        rc, _, err = c.run("convert", "-o", out, os.path.join(FIXTURES, name))
+        check(rc == 0, f"{name}: converted ({err})")
+        if rc != 0:
+            continue
+        check(f"({fmt}): " in err, f"{name}: recognised as {fmt}: {err}")
+        read = total + (1 if undated else 0)
+        m = re.search(r"(\d+) reports read, (\d+) kept, (\d+) duplicates, (\d+) unreadable", err)
+        check(m is not None and int(m.group(1)) == read and
+              int(m.group(2)) + int(m.group(3)) == read and
+              int(m.group(2)) == len(EXPECTED["newest"]) + (1 if undated else 0),
+              f"{name}: counts on stderr: {err}")
+        if name.startswith("plain"):
+            check(m is not None and int(m.group(4)) >= 2, f"{name}: garbage lines counted: {err}")
+        check(undated == ("without a time" in err), f"{name}: undated report counted")
+        check_converted(name, open(out, "rb").read(), undated)
+
+    # Three reports of one station: only the newest stays, --all keeps all three.
+    tripled = EXPECTED["tripled"]
+    rc, _, err = c.run("convert", "--all", "-o", c.path("all.OBS"), os.path.join(FIXTURES, "metars.json"))
+    _, reports, _ = obs_reports(open(c.path("all.OBS"), "rb").read())
+    check(rc == 0 and sum(r.split()[0] == tripled for _, r in reports) >= 3,
+          f"--all keeps the three reports of {tripled}")
+
+    # Several inputs: the NOAA station file holds a report the cycle file holds too.
+    rc, _, err = c.run("convert", "-o", c.path("two.OBS"), os.path.join(FIXTURES, "noaa-cycle.TXT"),
+                       os.path.join(FIXTURES, "noaa-station.TXT"))
+    check(rc == 0 and err.count("reports read") == 2 and "1 reports read, 0 kept, 1 duplicates" in err,
+          f"two inputs, counted each: {err}")
+
+    # An observation file passes unchanged; a forced format is used as asked.
+    ref = os.path.join(FIXTURES, "reference.OBS")
+    rc, _, err = c.run("convert", "-o", c.path("same.OBS"), ref)
+    check(rc == 0 and open(c.path("same.OBS"), "rb").read() == open(ref, "rb").read(),
+          "an observation file passes unchanged")
+    rc, _, err = c.run("convert", "--from", "json", "-o", c.path("x.OBS"), os.path.join(FIXTURES, "plain.txt"))
+    check(rc != 0 and "JSON" in err and not os.path.exists(c.path("x.OBS")),
+          f"--from json on a plain list: {err}")
+
+    # Clear failures, and nothing written.
+    garbage = c.path("garbage.txt")
+    open(garbage, "w").write("Hello,\nthis is a letter\nand no weather at all.\n")
+    binary = c.path("binary.bin")
+    open(binary, "wb").write(b"\x00\x01\x02PK\x03\x04")
+    for what, args, text in [
+            ("unknown format", [garbage], "unknown format"),
+            ("not text", [binary], "not a text file"),
+            ("missing file", [c.path("none.txt")], "cannot read"),
+            ("one bad among good", [os.path.join(FIXTURES, "metars.xml"), garbage], "unknown format"),
+    ]:
+        rc, _, err = c.run("convert", "-o", c.path("bad.OBS"), *args)
+        check(rc == 1 and text in err and not os.path.exists(c.path("bad.OBS")), f"{what}: {rc} {err}")
+    rc, _, err = c.run("convert", "--from", "yaml", garbage)
+    check(rc == 64 and "unknown format yaml" in err, f"unknown --from: {err}")
+
+    # Never over an existing file without --force; with it, replaced whole.
+    target = c.path("OBS", "EUROPE.OBS")
+    before = open(target, "rb").read()
+    rc, _, err = c.run("convert", "-o", target, os.path.join(FIXTURES, "metars.xml"))
+    check(rc == 1 and "--force" in err and open(target, "rb").read() == before,
+          f"an existing file is kept: {err}")
+    rc, _, err = c.run("convert", "--force", "-o", target, os.path.join(FIXTURES, "metars.xml"))
+    check(rc == 0 and open(target, "rb").read() != before, f"--force replaces: {err}")
+    check([f for f in os.listdir(c.path("OBS")) if f.startswith(".nubis-obs")] == [],
+          "no temporary file left")
+    c.done()
+
+
+def test_nubis_run_warning(server):
+    c = Case(server, "warning")
+    download = c.path("OBS", "TODAY.OBS")
+    shutil.copy(os.path.join(FIXTURES, "plain.txt"), download)
+    rc, _, err = c.run("--area", "ZURICH", "OBS/TODAY.OBS", program=NUBIS_RUN)
+    check(rc == 0 and "nubis-obs convert OBS/TODAY.OBS" in err and 'ends with "="' in err,
+          f"nubis-run warns about a download, exit 0: {rc} {err}")
+    rc, _, err = c.run("convert", "--force", "-o", download, download)
+    rc, out, err = c.run("--area", "ZURICH", "OBS/TODAY.OBS", program=NUBIS_RUN)
+    check(rc == 0 and "nubis-obs" not in err and "Stations written...:  14" in out,
+          f"nubis-run on the converted file: {err} {out[-200:]}")
+    c.done()
+
+
+def requested_boxes(log):
+    return [tuple(float(v) for v in q["bbox"][0].split(",")) for _, _, q, _ in log if "bbox" in q]
+
+
+def test_fetch_tiles(server):
+    c = Case(server, "tiles")
+    box = (35.0, -15.0, 72.0, 45.0)
+    rc, _, err = c.run("fetch", "--bbox", ",".join(str(v) for v in box), "--all", "-o", c.path("eu.OBS"))
+    check(rc == 0, f"tiles: fetched ({err})")
+    log = list(server.log)
+    boxes = requested_boxes(log)
+    answers = {b: sum(1 for st, _ in RECORDED if in_box(st, b)) for b in boxes}
+    check(len(boxes) > 6, f"tiles: the box was cut further where the answers were full ({len(boxes)})")
+    check(all(box[0] - 0.01 <= b[0] and b[2] <= box[2] + 0.01 and box[1] - 0.01 <= b[1] and
+              b[3] <= box[3] + 0.01 and b[2] - b[0] <= 20.02 and b[3] - b[1] <= 20.02 for b in boxes),
+          "tiles: within the box, at most 20 degrees a side")
+    full = [b for b in boxes if answers[b] >= LIMIT]
+    for b in full:
+        quarters = [q for q in boxes if q != b and b[0] - 0.01 <= q[0] and q[2] <= b[2] + 0.01
+                    and b[1] - 0.01 <= q[1] and q[3] <= b[3] + 0.01]
+        check(len(quarters) >= 4, f"tiles: a full answer for {b} is asked again in quarters")
+    _, reports, _ = obs_reports(open(c.path("eu.OBS"), "rb").read())
+    got = sorted(r for _, r in reports)
+    want = sorted({" ".join(r.split()[1:] if r.split()[0] in ("METAR", "SPECI") else r.split())
+                   for st, r in RECORDED if in_box(st, box)})
+    check(got == want, f"tiles: every report of the box, once ({len(got)} of {len(want)})")
+    gaps = [b[0] - a[0] for a, b in zip(log, log[1:])]
+    check(min(gaps) >= PACE_MS / 1000 * 0.95, f"tiles: paced ({min(gaps):.3f} s)")
+    check(all(ua and ua.startswith("nubis/") for _, _, _, ua in log), "tiles: User-Agent nubis/")
+    check(all(q.get("hours") == ["2"] and q.get("format") == ["raw"] for _, _, q, _ in log),
+          "tiles: raw format, 2 hours")
+    check("\r" not in err, "no progress line without a terminal")
+    c.done()
+
+
+def test_fetch_area_and_default_name(server):
+    c = Case(server, "area")
+    rc, _, err = c.run("fetch", "--area", "zurich")
+    names = [f for f in os.listdir(c.path("OBS")) if re.fullmatch(r"\d{6}Z\.OBS", f)]
+    check(rc == 0 and len(names) == 1, f"area: into the observation directory, named by the hour: {names} {err}")
+    boxes = requested_boxes(server.log)
+    # The ellipse from Heathrow to Zurich, 200 NM: about 45.4-53.6 N, 3.6 W-12.6 E.
+    check(boxes and min(b[0] for b in boxes) > 44 and max(b[2] for b in boxes) < 55 and
+          min(b[1] for b in boxes) > -5 and max(b[3] for b in boxes) < 14,
+          f"area: a box around the area's ellipse: {boxes}")
+    if names:
+        first = open(c.path("OBS", names[0]), "rb").read()
+        _, reports, _ = obs_reports(first)
+        got = {r.split()[0] for _, r in reports}
+        check(set(EXPECTED["area"]) <= got, f"area: every station of the area: {set(EXPECTED['area']) - got}")
+        rc, _, err = c.run("fetch", "--area", "ZURICH")
+        check(rc == 1 and "--force" in err and open(c.path("OBS", names[0]), "rb").read() == first,
+              f"area: an existing file is not replaced: {err}")
+        rc, _, err = c.run("fetch", "--area", "ZURICH", "--force")
+        check(rc == 0, f"area: --force replaces it: {err}")
+    rc, _, err = c.run("fetch", "--area", "NOWHERE")
+    check(rc == 1 and "no weather area named NOWHERE" in err, f"area: unknown area: {err}")
+    os.remove(c.path("NUBIS06.INI"))
+    rc, _, err = c.run("fetch", "--bbox", "46,7,48,9")
+    check(rc == 1 and "NUBIS06.INI" in err, f"no settings, no -o: {err}")
+    c.done()
+
+
+def test_fetch_faults(server):
+    c = Case(server, "faults")
+    one = ["fetch", "--bbox", "46,7,48,9", "-o"]
+    cases = [
+        # name, faults, exit status, requests, text in stderr, least seconds
+        ("429 with Retry-After", ["429"], 0, 2, "", 1.0),
+        ("500 then success", ["500"], 0, 2, "", 0),
+        ("a timeout, then an answer", ["slow"], 0, 2, "", TIMEOUT_MS / 1000),
+        ("a body cut short, then whole", ["cut"], 0, 2, "", 0),
+        ("500 for good", ["500"] * 4, 1, 4, "127.0.0.1: HTTP status 500 (4 tries)", 0),
+        ("404 is not asked again", ["404"], 1, 1, "HTTP status 404 (1 try)", 0),
+        ("timeouts for good", ["slow"] * 4, 1, 4, "network error", 0),
+        ("cut short for good", ["cut"] * 4, 1, 4, "network error", 0),
+    ]
+    whole = None
+    for name, faults, status, requests, text, least in cases:
+        out = c.path(name.replace(" ", "_") + ".OBS")
+        server.log.clear()
+        server.faults[:] = list(faults)
+        start = time.monotonic()
+        rc, _, err = c.run(*one, out)
+        took = time.monotonic() - start
+        check(rc == status and len(server.log) == requests and text in err,
+              f"{name}: exit {rc}, {len(server.log)} requests: {err}")
+        check(took >= least, f"{name}: waited {took:.2f} s")
+        if status == 0 and os.path.exists(out):
+            data = open(out, "rb").read()
+            whole = whole or data
+            check(data == whole, f"{name}: the same file as without faults")
+        else:
+            check(not os.path.exists(out), f"{name}: nothing written")
+    # Nothing in the box (an empty answer): said, nothing written.
+    server.faults[:] = ["empty"]
+    rc, _, err = c.run(*one, c.path("empty.OBS"))
+    check(rc == 1 and "no reports" in err and not os.path.exists(c.path("empty.OBS")), f"empty answer: {err}")
+    # A server that is not there.
+    rc, _, err = c.run("fetch", "--bbox", "46,7,48,9", "--url", "http://127.0.0.1:9", "-o", c.path("n.OBS"),
+                       env={"NUBIS_OBS_PACE_MS": "10"})
+    check(rc == 1 and "127.0.0.1" in err and "network error" in err, f"no server: {err}")
+    c.done()
+
+
+def test_fetch_date_line_stations_noaa(server):
+    c = Case(server, "dateline")
+    rc, _, err = c.run("fetch", "--bbox", "-30,170,-10,-170", "-o", c.path("pacific.OBS"))
+    boxes = requested_boxes(server.log)
+    check(sorted(boxes) == [(-30.0, -180.0, -10.0, -170.0), (-30.0, 170.0, -10.0, 180.0)],
+          f"date line: two boxes: {boxes} {err}")
+    stations = {st for st, _ in RECORDED if in_box(st, (-30, 170, -10, 180)) or in_box(st, (-30, -180, -10, -170))}
+    if rc == 0:
+        _, reports, _ = obs_reports(open(c.path("pacific.OBS"), "rb").read())
+        check({r.split()[0] for _, r in reports} == stations, "date line: the stations of both sides")
+    else:
+        check(not stations, f"date line: {err}")
+
+    server.log.clear()
+    rc, _, err = c.run("fetch", "--stations", "lszh,EGLL", "-o", c.path("two.OBS"))
+    _, reports, _ = obs_reports(open(c.path("two.OBS"), "rb").read()) if rc == 0 else (0, [], 0)
+    check(rc == 0 and [q.get("ids") for _, _, q, _ in server.log] == [["LSZH,EGLL"]] and
+          {r.split()[0] for _, r in reports} == {"LSZH", "EGLL"}, f"stations: {err}")
+    rc, _, err = c.run("fetch", "--stations", "LSZH,EG/L")
+    check(rc == 64 and "EG/L" in err, f"a bad station code: {err}")
+
+    server.log.clear()
+    rc, _, err = c.run("fetch", "--source", "noaa", "--hour", "1", "--area", "ZURICH", "-o", c.path("noaa.OBS"))
+    check(rc == 0 and [p for _, p, _, _ in server.log] == ["/data/observations/metar/cycles/01Z.TXT"],
+          f"noaa: the cycle file of hour 01: {err}")
+    if rc == 0:
+        _, reports, _ = obs_reports(open(c.path("noaa.OBS"), "rb").read())
+        got = {r.split()[0] for _, r in reports}
+        check(set(EXPECTED["area"]) <= got and all(47 - 3 < POS[s][0] < 54 for s in got),
+              f"noaa: the stations of the area only: {sorted(got)}")
+    rc, _, err = c.run("fetch", "--source", "noaa", "--hour", "2", "--area", "ZURICH", "-o", c.path("n2.OBS"))
+    check(rc == 1 and "HTTP status 404" in err, f"noaa: a missing hour: {err}")
+    c.done()
+
+
+def main():
+    server = Server()
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    try:
+        test_convert(server)
+        test_nubis_run_warning(server)
+        test_fetch_tiles(server)
+        test_fetch_area_and_default_name(server)
+        test_fetch_faults(server)
+        test_fetch_date_line_stations_noaa(server)
+    finally:
+        server.shutdown()
+    print(f"{checks} checks, {len(failures)} failures")
+    sys.exit(1 if failures else 0)
+
+
+main()
