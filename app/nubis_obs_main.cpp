@@ -16,10 +16,12 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli/CommandLine.h"
 #include "dos/FileSystem.h"
 #include "dos/IoError.h"
 #include "dos/TextFile.h"
@@ -33,23 +35,20 @@
 #include "feeds/UtcTime.h"
 #include "settings/Settings.h"
 
-#ifndef NUBIS_VERSION
-#define NUBIS_VERSION "0.6"
-#endif
-
 namespace {
 
 using namespace nubis::feeds;
 namespace fs = std::filesystem;
 
 constexpr int kFailed = 1;
-constexpr int kUsageError = 64;
+constexpr int kUsageError = nubis::cli::kUsageError;
 
 constexpr std::string_view kUsage =
     "usage: nubis-obs convert [--from FORMAT] [--all] [-o OUTFILE] [--force] INPUT...\n"
     "       nubis-obs fetch (--area NAME | --bbox S,W,N,E | --stations CODE,...)\n"
     "                 [--source awc|noaa] [--hours N] [--hour HH] [--url URL]\n"
     "                 [--all] [-o OUTFILE] [--force]\n"
+    "       nubis-obs --help | --version\n"
     "  convert: reports as today's sources give them (NOAA cycle and station files,\n"
     "    plain lists, the data service's CSV, XML and JSON; FORMAT is one of noaa,\n"
     "    plain, csv, xml, json, obs) into one observation file.\n"
@@ -78,10 +77,13 @@ struct Options {
   std::string url;
 };
 
-int Usage(std::ostream& err, const std::string& message) {
-  err << "nubis-obs: " << message << "\n" << kUsage;
-  return kUsageError;
-}
+constexpr nubis::cli::Program kProgram{"nubis-obs", kUsage};
+constexpr nubis::cli::Option kConvertOptions[] = {
+    {"from", true}, {"all", false}, {"force", false}, {"output", true, 'o'}};
+constexpr nubis::cli::Option kFetchOptions[] = {
+    {"area", true},  {"bbox", true}, {"stations", true}, {"source", true},
+    {"hours", true}, {"hour", true}, {"url", true},      {"all", false},
+    {"force", false}, {"output", true, 'o'}};
 
 bool ReadInt(const std::string& text, int low, int high, int& value) {
   char* end = nullptr;
@@ -92,80 +94,82 @@ bool ReadInt(const std::string& text, int low, int high, int& value) {
   return true;
 }
 
-// Returns 0 when the command line can be used, else the exit status (after a message).
-int ParseArguments(const std::vector<std::string>& args, Options& o, std::ostream& err) {
-  if (args.empty()) return Usage(err, "convert or fetch?");
-  if (args[0] == "--help" || args[0] == "-h") {
-    std::cout << kUsage;
-    return -1;
-  }
-  if (args[0] == "--version") {
-    std::cout << "nubis-obs " << NUBIS_VERSION << "\n";
-    return -1;
+// Returns nothing when the command line can be used, else the exit status (after a
+// message, or after --help and --version).
+std::optional<int> ParseArguments(const std::vector<std::string>& args, Options& o,
+                                  std::ostream& out, std::ostream& err) {
+  using nubis::cli::UsageError;
+  nubis::cli::CommandLine line;
+  if (args.empty() || args[0].starts_with("-")) {
+    // --help and --version before a command; anything else wants one.
+    if (auto status = nubis::cli::ParseCommandLine(kProgram, {}, args, line, out, err)) {
+      return status;
+    }
+    return UsageError(kProgram, "convert or fetch?", err);
   }
   o.command = args[0];
   if (o.command != "convert" && o.command != "fetch") {
-    return Usage(err, "unknown command " + o.command);
+    return UsageError(kProgram, "unknown command " + o.command + " (convert or fetch)", err);
   }
   const bool fetch = o.command == "fetch";
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](std::string& to) {
-      if (i + 1 >= args.size()) return false;
-      to = args[++i];
-      return true;
-    };
-    std::string v;
-    if (a == "--all") {
-      o.all = true;
-    } else if (a == "--force") {
-      o.force = true;
-    } else if (a == "-o" || a == "--output") {
-      if (!value(o.output) || o.output.empty()) return Usage(err, a + " needs a file name");
-    } else if (!fetch && a == "--from") {
-      if (!value(v)) return Usage(err, "--from needs a format");
-      o.from = FormatFromName(v);
-      if (!o.from) return Usage(err, "unknown format " + v);
-    } else if (fetch && (a == "--area" || a == "--bbox" || a == "--stations")) {
-      if (!o.area.empty() || !o.bbox.empty() || !o.stations.empty()) {
-        return Usage(err, "one of --area, --bbox and --stations, please");
-      }
-      std::string& to = a == "--area" ? o.area : a == "--bbox" ? o.bbox : o.stations;
-      if (!value(to) || to.empty()) return Usage(err, a + " needs a value");
-    } else if (fetch && a == "--source") {
-      if (!value(v)) return Usage(err, "--source needs awc or noaa");
-      if (v == "awc" || v == "aviationweather") {
-        o.source = Source::kAviationWeather;
-      } else if (v == "noaa") {
-        o.source = Source::kNoaa;
-      } else {
-        return Usage(err, "unknown source " + v + " (awc or noaa)");
-      }
-    } else if (fetch && a == "--hours") {
-      if (!value(v) || !ReadInt(v, 1, 48, o.hours)) return Usage(err, "--hours takes 1 to 48");
-    } else if (fetch && a == "--hour") {
-      if (!value(v) || !ReadInt(v, 0, 23, o.hour)) return Usage(err, "--hour takes 0 to 23");
-    } else if (fetch && a == "--url") {
-      if (!value(o.url) || !(o.url.starts_with("http://") || o.url.starts_with("https://"))) {
-        return Usage(err, "--url needs an http:// or https:// address");
-      }
-    } else if (a == "--help" || a == "-h") {
-      std::cout << kUsage;
-      return -1;
-    } else if (a.size() > 1 && a[0] == '-') {
-      return Usage(err, "unknown option " + a + " for " + o.command);
-    } else if (!fetch) {
-      o.inputs.push_back(a);
+  const std::vector<std::string> rest(args.begin() + 1, args.end());
+  if (auto status = nubis::cli::ParseCommandLine(
+          kProgram, fetch ? std::span<const nubis::cli::Option>(kFetchOptions)
+                          : std::span<const nubis::cli::Option>(kConvertOptions),
+          rest, line, out, err)) {
+    return status;
+  }
+  o.all = line.Has("all");
+  o.force = line.Has("force");
+  o.output = line.Value("output").value_or("");
+  if (line.Has("output") && o.output.empty()) return UsageError(kProgram, "-o needs a file name", err);
+  if (!fetch) {
+    if (const auto from = line.Value("from")) {
+      o.from = FormatFromName(*from);
+      if (!o.from) return UsageError(kProgram, "unknown format " + *from, err);
+    }
+    o.inputs = line.operands;
+    if (o.inputs.empty()) return UsageError(kProgram, "no input files given", err);
+    return std::nullopt;
+  }
+  if (!line.operands.empty()) {
+    return UsageError(kProgram, "fetch takes no file names (" + line.operands[0] + "); -o names the output",
+                      err);
+  }
+  int selections = 0;
+  for (const char* name : {"area", "bbox", "stations"}) selections += line.Has(name) ? 1 : 0;
+  if (selections != 1) return UsageError(kProgram, "fetch needs one of --area, --bbox and --stations", err);
+  o.area = line.Value("area").value_or("");
+  o.bbox = line.Value("bbox").value_or("");
+  o.stations = line.Value("stations").value_or("");
+  if (o.area.empty() && o.bbox.empty() && o.stations.empty()) {
+    return UsageError(kProgram, "--area, --bbox and --stations need a value", err);
+  }
+  if (const auto v = line.Value("source")) {
+    if (*v == "awc" || *v == "aviationweather") {
+      o.source = Source::kAviationWeather;
+    } else if (*v == "noaa") {
+      o.source = Source::kNoaa;
     } else {
-      return Usage(err, "fetch takes no file names (" + a + "); -o names the output");
+      return UsageError(kProgram, "unknown source " + *v + " (awc or noaa)", err);
     }
   }
-  if (!fetch && o.inputs.empty()) return Usage(err, "no input files given");
-  if (fetch && o.area.empty() && o.bbox.empty() && o.stations.empty()) {
-    return Usage(err, "fetch needs --area, --bbox or --stations");
+  if (const auto v = line.Value("hours"); v && !ReadInt(*v, 1, 48, o.hours)) {
+    return UsageError(kProgram, "--hours takes 1 to 48", err);
   }
-  if (o.hour >= 0 && o.source != Source::kNoaa) return Usage(err, "--hour is for --source noaa");
-  return 0;
+  if (const auto v = line.Value("hour"); v && !ReadInt(*v, 0, 23, o.hour)) {
+    return UsageError(kProgram, "--hour takes 0 to 23", err);
+  }
+  if (const auto v = line.Value("url")) {
+    o.url = *v;
+    if (!(o.url.starts_with("http://") || o.url.starts_with("https://"))) {
+      return UsageError(kProgram, "--url needs an http:// or https:// address", err);
+    }
+  }
+  if (o.hour >= 0 && o.source != Source::kNoaa) {
+    return UsageError(kProgram, "--hour is for --source noaa", err);
+  }
+  return std::nullopt;
 }
 
 std::string Env(const char* name) {
@@ -474,7 +478,7 @@ int FetchCommand(const Options& o, std::ostream& err) {
   }
 
   PoliteSettings polite;
-  polite.http.userAgent = std::string("nubis/") + NUBIS_VERSION;
+  polite.http.userAgent = "nubis/" + std::string(nubis::cli::Version());
   polite.pace = std::chrono::milliseconds(EnvInt("NUBIS_OBS_PACE_MS", 1000));
   polite.http.timeout = std::chrono::milliseconds(EnvInt("NUBIS_OBS_TIMEOUT_MS", 30000));
   PoliteClient client(polite);
@@ -507,8 +511,6 @@ int FetchCommand(const Options& o, std::ostream& err) {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   Options options;
-  const int parsed = ParseArguments(args, options, std::cerr);
-  if (parsed < 0) return 0;
-  if (parsed > 0) return parsed;
+  if (const auto status = ParseArguments(args, options, std::cout, std::cerr)) return *status;
   return options.command == "convert" ? Convert(options, std::cerr) : FetchCommand(options, std::cerr);
 }

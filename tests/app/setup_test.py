@@ -27,7 +27,8 @@ SCRIPT = os.path.join(SOURCE, "scripts", "install-deps")
 failures = []
 checks = 0
 
-PROGRAM_NEEDS = {"cmake", "ninja-build", "g++", "make", "libncurses-dev"}
+PROGRAM_NEEDS = {"cmake", "ninja-build", "g++", "make", "libncurses-dev", "libcurl4-openssl-dev",
+                 "libxml2-dev", "nlohmann-json3-dev"}
 TEST_NEEDS = {"libgtest-dev", "python3", "tmux", "chromium"}
 NOT_FOR_RUN = TEST_NEEDS | {"clang", "libclang-rt-14-dev", "libbenchmark-dev"}
 

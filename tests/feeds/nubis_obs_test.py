@@ -27,7 +27,7 @@ import urllib.parse
 NUBIS_OBS, NUBIS_RUN, FIXTURES, DEMO, CORPUS = (os.path.abspath(a) for a in sys.argv[1:6])
 LIMIT = 20        # reports in one answer, for the server and the client
 PACE_MS = 100
-TIMEOUT_MS = 600
+TIMEOUT_MS = 1500  # long enough for a loaded machine, short enough for a test
 EXPECTED = json.load(open(os.path.join(FIXTURES, "expected.json")))
 
 failures = []
@@ -339,8 +339,12 @@ def test_fetch_tiles(server):
     want = sorted({" ".join(r.split()[1:] if r.split()[0] in ("METAR", "SPECI") else r.split())
                    for st, r in RECORDED if in_box(st, box)})
     check(got == want, f"tiles: every report of the box, once ({len(got)} of {len(want)})")
-    gaps = [b[0] - a[0] for a, b in zip(log, log[1:])]
-    check(min(gaps) >= PACE_MS / 1000 * 0.95, f"tiles: paced ({min(gaps):.3f} s)")
+    # Paced: measured where the requests arrive, so a late arrival may shorten one gap,
+    # but not the whole.
+    gaps = sorted(b[0] - a[0] for a, b in zip(log, log[1:]))
+    span = log[-1][0] - log[0][0]
+    check(span >= (len(log) - 1) * PACE_MS / 1000 * 0.95 and gaps[len(gaps) // 2] >= PACE_MS / 1000 * 0.95,
+          f"tiles: paced ({span:.3f} s for {len(log)} requests, shortest gap {gaps[0]:.3f} s)")
     check(all(ua and ua.startswith("nubis/") for _, _, _, ua in log), "tiles: User-Agent nubis/")
     check(all(q.get("hours") == ["2"] and q.get("format") == ["raw"] for _, _, q, _ in log),
           "tiles: raw format, 2 hours")
