@@ -4,6 +4,7 @@ station list whose distances are known exactly.
 
 Usage: briefing_test.py NUBIS_RUN
 
+0. Command lines that cannot be used, and a map that cannot be written.
 1. The station list of each area of a table (on and off the route, both hemispheres,
    across the date line, no width, no length): exactly the stations, in order, with
    their distances; and exactly the stations that a run keeps from an observation file
@@ -132,7 +133,8 @@ def make_fixture():
     reports = ["%s 221150Z %s=" % (code, groups) for code, _, _, _, groups in STATIONS if groups]
     with open(os.path.join(d, "OBS", "ALL.OBS"), "w", newline="\r\n") as f:
         f.write("##221150\n" + "\n".join(reports) + "\n")
-    with open(os.path.join(d, "OBS", "MAP.OBS"), "w", newline="\r\n") as f:
+    # A name with a markup character, which the map's title must escape.
+    with open(os.path.join(d, "OBS", "M&P.OBS"), "w", newline="\r\n") as f:
         f.write("##221150\n" + "\n".join(r for r in reports if not r.startswith("NORP")) + "\n")
     return d
 
@@ -242,7 +244,7 @@ def render(svg_path, png_path):
 
 
 def check_map(d):
-    rc, out, err = run(d, "--area", "EAST", "--map", "east.svg", "OBS/MAP.OBS")
+    rc, out, err = run(d, "--area", "EAST", "--map", "east.svg", "OBS/M&P.OBS")
     check(rc == 0, f"--map exits 0 (got {rc}: {err.strip()})")
     svg_path = os.path.join(d, "east.svg")
     try:
@@ -252,7 +254,7 @@ def check_map(d):
         return
     check(root.tag == SVG_NS + "svg", "the map is an SVG picture")
     title = "".join(root.itertext())
-    check("EAST" in title and "22/1150" in title and "OBS/MAP.OBS" in title,
+    check("EAST" in title and "22/1150" in title and "OBS/M&P.OBS" in title,
           "the title names the area, the bulletin time and the observation file")
 
     written = sorted(listed_codes(d))
@@ -338,9 +340,29 @@ def check_map(d):
         check(not near(got, (0xFF, 0x80, 0x00), 60), f"no outline at {lat:.2f}/{lon:.2f} ({got})")
 
 
+def check_refusals(d):
+    for args, words in ((["--stations", "OBS/ALL.OBS"], "--stations runs nothing"),
+                        (["--stations", "--map", "x.svg"], "--stations runs nothing"),
+                        (["--csv", "OBS/ALL.OBS"], "--csv belongs to --stations"),
+                        (["--map"], "--map")):
+        rc, out, err = run(d, *args)
+        check(rc == 64 and words in err, f"{args}: refused with exit 64 and {words!r} "
+                                         f"(got {rc}: {err.strip()[:120]!r})")
+    rc, out, err = run(d, "--stations", "--area", "NOWHERE")
+    check(rc == 64 and "EAST" in err, f"an unknown area is refused and the areas named "
+                                      f"(got {rc}: {err.strip()[:200]!r})")
+    # The run itself is done when the map cannot be written; the exit says so.
+    rc, out, err = run(d, "--area", "EAST", "--map", "NO/SUCH/DIR/east.svg", "OBS/ALL.OBS")
+    check(rc == 3 and "cannot write NO/SUCH/DIR/east.svg" in err,
+          f"an unwritable map: DOS error 3 and a message (got {rc}: {err.strip()!r})")
+    check(sorted(listed_codes(d)) == ["BEHD", "LEFT", "NORP", "ONRT", "RGHT"],
+          "... after a complete run")
+
+
 def main():
     d = make_fixture()
     try:
+        check_refusals(d)
         check_station_lists(d)
         check_map(d)
     finally:
