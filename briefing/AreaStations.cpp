@@ -101,8 +101,8 @@ void WriteStationList(std::ostream& out, const StationDirectory& stations,
           << Miles(std::fabs(s.offsetMiles)) << ',' << Side(s.offsetMiles) << '\n';
     } else {
       out << record.icaoCode << "  " << PadRight(name, 15, ' ') << ' '
-          << PadLeft(Miles(s.alongMiles), 8, ' ') << "  " << PadLeft(Miles(std::fabs(s.offsetMiles)), 7, ' ')
-          << ' ' << Side(s.offsetMiles) << '\n';
+          << PadLeft(Miles(s.alongMiles), 8, ' ') << "  "
+          << PadLeft(Miles(std::fabs(s.offsetMiles)), 7, ' ') << ' ' << Side(s.offsetMiles) << '\n';
     }
   }
   if (!csv) out << list.size() << (list.size() == 1 ? " station\n" : " stations\n");

@@ -14,7 +14,9 @@ constexpr int kBrokenOktas = 5;
 constexpr int kFeetPerThirtyMetres = 100;
 constexpr int kMetresPerHundredFeet = 30;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 bool DigitsAt(std::string_view text, std::size_t from, std::size_t count) {
   if (text.size() < from + count) return false;
@@ -46,11 +48,15 @@ bool HeightAboveStation(const CloudLayer& layer, int elevation, int& metres) {
 
 }  // namespace
 
-bool IsDecodedLayer(const CloudLayer& layer) { return layer.coverage > 0; }
+bool IsDecodedLayer(const CloudLayer& layer) {
+  return layer.coverage > 0;
+}
 
 namespace {
 
-int Rank(FlightCategory c) { return static_cast<int>(c); }
+int Rank(FlightCategory c) {
+  return static_cast<int>(c);
+}
 
 FlightCategory VisibilityCategory(double miles) {
   if (miles < 1) return FlightCategory::kLifr;
@@ -103,15 +109,22 @@ FlightCategory CategoryOf(const SkyReading& sky) {
   return category;
 }
 
-FlightCategory CategoryOf(const DecodedReport& report) { return CategoryOf(ReadSky(report)); }
+FlightCategory CategoryOf(const DecodedReport& report) {
+  return CategoryOf(ReadSky(report));
+}
 
 std::string_view CategoryName(FlightCategory category) {
   switch (category) {
-    case FlightCategory::kVfr: return "VFR";
-    case FlightCategory::kMvfr: return "MVFR";
-    case FlightCategory::kIfr: return "IFR";
-    case FlightCategory::kLifr: return "LIFR";
-    case FlightCategory::kUnknown: break;
+    case FlightCategory::kVfr:
+      return "VFR";
+    case FlightCategory::kMvfr:
+      return "MVFR";
+    case FlightCategory::kIfr:
+      return "IFR";
+    case FlightCategory::kLifr:
+      return "LIFR";
+    case FlightCategory::kUnknown:
+      break;
   }
   return "unknown";
 }

@@ -42,32 +42,32 @@ constexpr std::string_view kUnreported = "#8c8c8c";
 
 std::string_view CategoryColour(FlightCategory c) {
   switch (c) {
-    case FlightCategory::kVfr: return "#00a000";
-    case FlightCategory::kMvfr: return "#0050ff";
-    case FlightCategory::kIfr: return "#e00000";
-    case FlightCategory::kLifr: return "#e000e0";
-    case FlightCategory::kUnknown: break;
+    case FlightCategory::kVfr:
+      return "#00a000";
+    case FlightCategory::kMvfr:
+      return "#0050ff";
+    case FlightCategory::kIfr:
+      return "#e00000";
+    case FlightCategory::kLifr:
+      return "#e000e0";
+    case FlightCategory::kUnknown:
+      break;
   }
   return "#ffffff";
 }
 
 // Code page 437's upper half in Unicode: station names and file names are bytes of it.
 constexpr std::array<char16_t, 128> kCp437High = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
-    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
-    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
-    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
-    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,
-    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
-    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,
-    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
-    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
-    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
-    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
-    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
-    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
-    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
-    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF,
+    0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA,
+    0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557,
+    0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559,
+    0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4,
+    0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
@@ -91,10 +91,18 @@ std::string Xml(std::string_view text) {
   for (char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
       default:
         if (c >= 0x80) {
           AppendUtf8(out, kCp437High[c - 0x80]);
@@ -263,8 +271,8 @@ void AreaAndRoute(std::string& svg, const Projection& p, const AreaSeconds& a) {
   const double cy = p.Y(e.centreLatitude);
   const double rx = e.semiMajor * p.scale;
   const double ry = e.semiMinor * p.scale;
-  const std::string stroke = "fill=\"none\" stroke=\"" + std::string(kOutline) +
-                             "\" stroke-width=\"2.5\"";
+  const std::string stroke =
+      "fill=\"none\" stroke=\"" + std::string(kOutline) + "\" stroke-width=\"2.5\"";
   if (ry < 0.5) {
     // No width: the area is the route itself, and an ellipse this flat draws nothing.
     const double r = std::cos(e.angle * kPi / 180) * rx;
@@ -274,8 +282,8 @@ void AreaAndRoute(std::string& svg, const Projection& p, const AreaSeconds& a) {
   } else {
     // The angle is counter-clockwise on the map; the picture's y axis points down.
     svg += "<ellipse id=\"area-outline\" " + stroke + " cx=\"" + Num(cx) + "\" cy=\"" + Num(cy) +
-           "\" rx=\"" + Num(rx) + "\" ry=\"" + Num(ry) + "\" transform=\"rotate(" +
-           Num(-e.angle) + " " + Num(cx) + " " + Num(cy) + ")\"/>\n";
+           "\" rx=\"" + Num(rx) + "\" ry=\"" + Num(ry) + "\" transform=\"rotate(" + Num(-e.angle) +
+           " " + Num(cx) + " " + Num(cy) + ")\"/>\n";
   }
   svg += "<line id=\"route\" stroke=\"" + std::string(kRoute) +
          "\" stroke-width=\"2.5\" stroke-linecap=\"round\" x1=\"" +
@@ -299,7 +307,7 @@ std::string WindBarb(const MappedStation& s, double x, double y) {
   }
   const double angle = s.windDirection * kPi / 180;
   const double ux = std::sin(angle), uy = -std::cos(angle);  // towards the wind
-  const double fx = uy * -1, fy = ux;                          // feathers, clockwise side
+  const double fx = uy * -1, fy = ux;                        // feathers, clockwise side
   const double r0 = 6, length = 30;
   std::string d = "M" + Num(x + ux * r0) + " " + Num(y + uy * r0) + "L" +
                   Num(x + ux * (r0 + length)) + " " + Num(y + uy * (r0 + length));
@@ -327,7 +335,8 @@ std::string WindBarb(const MappedStation& s, double x, double y) {
     d += "M" + Num(bx) + " " + Num(by) + "L" + Num(bx + fx * 6 + ux * 2) + " " +
          Num(by + fy * 6 + uy * 2);
   }
-  std::string out = "<path class=\"wind\" d=\"" + d + "\" fill=\"none\" stroke=\"#000\" stroke-width=\"1.2\"/>\n";
+  std::string out =
+      "<path class=\"wind\" d=\"" + d + "\" fill=\"none\" stroke=\"#000\" stroke-width=\"1.2\"/>\n";
   if (!pennants.empty()) out += "<path class=\"wind\" d=\"" + pennants + "\" fill=\"#000\"/>\n";
   return out;
 }
@@ -345,7 +354,8 @@ std::string SkySymbol(const MappedStation& s, double x, double y) {
            "M" + Num(x - k) + " " + Num(y + k) + "L" + Num(x + k) + " " + Num(y - k) +
            "\" stroke=\"#000\" stroke-width=\"1\"/>";
   } else if (s.skyOktas >= 8) {
-    out += "<circle cx=\"" + Num(x) + "\" cy=\"" + Num(y) + "\" r=\"" + Num(r) + "\" fill=\"#000\"/>";
+    out +=
+        "<circle cx=\"" + Num(x) + "\" cy=\"" + Num(y) + "\" r=\"" + Num(r) + "\" fill=\"#000\"/>";
   } else if (s.skyOktas >= 1) {
     // 1-2 a quarter, 3-4 a half, 5-7 three quarters, clockwise from north.
     const int quarters = s.skyOktas <= 2 ? 1 : s.skyOktas <= 4 ? 2 : 3;
@@ -357,16 +367,15 @@ std::string SkySymbol(const MappedStation& s, double x, double y) {
   return out + "</g>\n";
 }
 
-std::string Label(std::string_view code, double x, double y, std::string_view colour,
-                  bool strong) {
-  return "<text x=\"" + Num(x) + "\" y=\"" + Num(y) + (strong ? "\" font-size=\"11\" font-weight=\"bold\"" : "\" font-size=\"9\"") +
-         " fill=\"" + std::string(colour) +
-         "\" stroke=\"#fff\" stroke-width=\"3\" paint-order=\"stroke\">" + Xml(code) +
-         "</text>\n";
+std::string Label(std::string_view code, double x, double y, std::string_view colour, bool strong) {
+  return "<text x=\"" + Num(x) + "\" y=\"" + Num(y) +
+         (strong ? "\" font-size=\"11\" font-weight=\"bold\"" : "\" font-size=\"9\"") + " fill=\"" +
+         std::string(colour) + "\" stroke=\"#fff\" stroke-width=\"3\" paint-order=\"stroke\">" +
+         Xml(code) + "</text>\n";
 }
 
 double NiceMiles(double miles) {
-  static constexpr std::array<double, 13> kNice = {1,   2,   5,   10,   20,   50,  100,
+  static constexpr std::array<double, 13> kNice = {1,   2,   5,    10,   20,   50,   100,
                                                    200, 500, 1000, 2000, 5000, 10000};
   double best = kNice[0];
   for (double n : kNice) {
@@ -382,18 +391,18 @@ void LegendAndScale(std::string& svg, const Projection& p) {
     std::string_view text;
   };
   static constexpr std::array<Entry, 6> kEntries = {{{"#00a000", "VFR"},
-                                                    {"#0050ff", "MVFR"},
-                                                    {"#e00000", "IFR"},
-                                                    {"#e000e0", "LIFR"},
-                                                    {"#ffffff", "no category"},
-                                                    {kUnreported, "no report"}}};
+                                                     {"#0050ff", "MVFR"},
+                                                     {"#e00000", "IFR"},
+                                                     {"#e000e0", "LIFR"},
+                                                     {"#ffffff", "no category"},
+                                                     {kUnreported, "no report"}}};
   double x = kMapLeft + 8;
   const double y = kLegendTop + 12;
   for (const Entry& e : kEntries) {
     svg += "<circle cx=\"" + Num(x) + "\" cy=\"" + Num(y - 4) + "\" r=\"6\" fill=\"" +
            std::string(e.colour) + "\" stroke=\"#000\" stroke-width=\"0.8\"/>";
-    svg += "<text x=\"" + Num(x + 10) + "\" y=\"" + Num(y) + "\">" + std::string(e.text) +
-           "</text>\n";
+    svg +=
+        "<text x=\"" + Num(x + 10) + "\" y=\"" + Num(y) + "\">" + std::string(e.text) + "</text>\n";
     x += 22 + 7.5 * static_cast<double>(e.text.size());
   }
   const double y2 = y + 24;
@@ -421,8 +430,8 @@ void LegendAndScale(std::string& svg, const Projection& p) {
          Num(sy - 5) + "V" + Num(sy + 3) + "H" + Num(right) + "V" + Num(sy - 5) +
          "\" fill=\"none\" stroke=\"#000\" stroke-width=\"1.5\"/><text x=\"" +
          Num(right - length / 2) + "\" y=\"" + Num(sy + 18) + "\" text-anchor=\"middle\">" +
-         std::to_string(static_cast<int>(miles)) + " NM</text><text x=\"" + Num(right) +
-         "\" y=\"" + Num(sy + 32) +
+         std::to_string(static_cast<int>(miles)) + " NM</text><text x=\"" + Num(right) + "\" y=\"" +
+         Num(sy + 32) +
          "\" text-anchor=\"end\" font-size=\"10\" fill=\"#555\">1 NM = 1' of arc, as the area "
          "test measures</text></g>\n";
 }
@@ -487,7 +496,8 @@ std::string RunMapSvg(const Run& run, const std::vector<MappedStation>& written)
   svg += "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
   svg += "<text x=\"" + Num(kMapLeft) + "\" y=\"28\" font-size=\"20\" font-weight=\"bold\">" +
          "Weather area " + areaName + "</text>\n";
-  const std::size_t unreported = inArea.size() > written.size() ? inArea.size() - written.size() : 0;
+  const std::size_t unreported =
+      inArea.size() > written.size() ? inArea.size() - written.size() : 0;
   svg += "<text x=\"" + Num(kMapLeft) + "\" y=\"50\" font-size=\"13\" fill=\"#333\">" + bulletin +
          " \xC2\xB7 " + Xml(run.parameters.obsFileName) + " \xC2\xB7 " +
          std::to_string(written.size()) + " stations written, " + std::to_string(unreported) +
@@ -514,8 +524,8 @@ std::string RunMapSvg(const Run& run, const std::vector<MappedStation>& written)
     const double x = p.X(stations.longitudeSeconds(a.number) / kSecondsPerDegree);
     const double y = p.Y(stations.latitudeSeconds(a.number) / kSecondsPerDegree);
     const std::string_view code = stations.station(a.number).icaoCode.view();
-    svg += "<g class=\"station-unreported\" data-code=\"" + Xml(code) + "\"><circle cx=\"" + Num(x) +
-           "\" cy=\"" + Num(y) + "\" r=\"4\" fill=\"" + std::string(kUnreported) +
+    svg += "<g class=\"station-unreported\" data-code=\"" + Xml(code) + "\"><circle cx=\"" +
+           Num(x) + "\" cy=\"" + Num(y) + "\" r=\"4\" fill=\"" + std::string(kUnreported) +
            "\" stroke=\"#555\" stroke-width=\"0.6\"/>" + Label(code, x + 6, y + 3, "#666", false) +
            "</g>\n";
   }

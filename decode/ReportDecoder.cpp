@@ -198,7 +198,9 @@ void DecodeReport(Run& run, std::string_view line) {
   CompleteCloudLayers(run);
   for (int j = 0; j < r.cloudLayerCount && j < 3; ++j) Append(run, r.cloudLayers[j].groupText);
   WriteStationBlock(run);
-  if (run.observer != nullptr) run.observer->StationWritten(run.stations.NumberOf(r.stationCode), r);
+  if (run.observer != nullptr) {
+    run.observer->StationWritten(run.stations.NumberOf(r.stationCode), r);
+  }
   ResetAfterReport(r);
 }
 

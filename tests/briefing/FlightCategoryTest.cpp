@@ -1,10 +1,9 @@
-#include "briefing/FlightCategory.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
 
+#include "briefing/FlightCategory.h"
 #include "briefing/RunMap.h"
 #include "decode/ReportDecoder.h"
 #include "tests/support/RunFixture.h"
@@ -109,9 +108,14 @@ TEST(FlightCategory, LimitsOfCeilingAndVisibility) {
     const char* expected;
   } cases[] = {
       // Visibility alone, at each limit.
-      {"0.99", {}, "LIFR"}, {"1.00", {}, "IFR"},  {"2.99", {}, "IFR"},
-      {"3.00", {}, "MVFR"}, {"5.00", {}, "MVFR"}, {"5.01", {}, "VFR"},
-      {"6.2", {}, "VFR"},   {"CAVOK", {Layer("OVC002", 8, 160)}, "VFR"},
+      {"0.99", {}, "LIFR"},
+      {"1.00", {}, "IFR"},
+      {"2.99", {}, "IFR"},
+      {"3.00", {}, "MVFR"},
+      {"5.00", {}, "MVFR"},
+      {"5.01", {}, "VFR"},
+      {"6.2", {}, "VFR"},
+      {"CAVOK", {Layer("OVC002", 8, 160)}, "VFR"},
       // Ceilings at a station 100 m high (bases 30 m per hundred feet above it).
       {"6.2", {Layer("BKN004", 5, 220)}, "LIFR"},
       {"6.2", {Layer("BKN005", 6, 250)}, "IFR"},

@@ -359,12 +359,28 @@ def check_refusals(d):
           "... after a complete run")
 
 
+def check_map_of_a_code_page_437_name(d):
+    # Byte 0x84 is "\u00e4" in code page 437, the program's character set; raw in the
+    # picture it would not be UTF-8, and no XML parser would read the map.
+    name = b"OBS/\x84.OBS"
+    shutil.copy(os.path.join(d, "OBS", "ALL.OBS"), os.path.join(d.encode(), name))
+    p = subprocess.run([NUBIS_RUN.encode(), b"--area", b"EAST", b"--map", b"cp437.svg", name],
+                       cwd=d, capture_output=True, timeout=60)
+    check(p.returncode == 0, f"a run of {name!r} with --map exits 0 (got {p.returncode})")
+    try:
+        title = "".join(ET.parse(os.path.join(d, "cp437.svg")).getroot().itertext())
+        check("OBS/\u00e4.OBS" in title, "the file name in code page 437 is shown in UTF-8")
+    except (ET.ParseError, OSError) as e:
+        check(False, f"the map of {name!r} is well-formed XML ({e})")
+
+
 def main():
     d = make_fixture()
     try:
         check_refusals(d)
         check_station_lists(d)
         check_map(d)
+        check_map_of_a_code_page_437_name(d)
     finally:
         shutil.rmtree(d, ignore_errors=True)
     print(f"{checks - len(failures)} passed, {len(failures)} failed")
