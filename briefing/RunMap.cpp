@@ -4,7 +4,10 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "briefing/AreaStations.h"
 #include "briefing/WorldOutline.h"
@@ -374,6 +377,57 @@ std::string Label(std::string_view code, double x, double y, std::string_view co
          Xml(code) + "</text>\n";
 }
 
+// Where the station codes go: beside the dot where they cover no other dot, symbol or
+// code, so that a crowded map stays readable. Written stations are placed first; a grey
+// station's code is left out where there is no room for it.
+class LabelPlacer {
+ public:
+  struct Spot {
+    double x = 0, y = 0;  // the text's start and baseline
+    bool found = false;
+  };
+
+  void Take(double x0, double y0, double x1, double y1) { taken_.push_back({x0, y0, x1, y1}); }
+
+  // The first free spot of the candidates, given as offsets of the text's start and
+  // baseline from the dot; the first candidate when none is free.
+  Spot Place(double x, double y, double width, double height,
+             std::initializer_list<std::pair<double, double>> candidates) {
+    Spot first;
+    bool haveFirst = false;
+    for (const auto& [dx, dy] : candidates) {
+      const double tx = dx < 0 ? x + dx - width : x + dx;
+      const double ty = y + dy;
+      const Rect r{tx - 1, ty - height, tx + width + 1, ty + 3};
+      if (!haveFirst) {
+        first = {tx, ty, false};
+        haveFirst = true;
+      }
+      if (Free(r)) {
+        taken_.push_back(r);
+        return {tx, ty, true};
+      }
+    }
+    return first;
+  }
+
+ private:
+  struct Rect {
+    double x0, y0, x1, y1;
+  };
+  bool Free(const Rect& r) const {
+    if (r.x0 < kMapLeft || r.y0 < kMapTop || r.x1 > kMapLeft + kMapWidth ||
+        r.y1 > kMapTop + kMapHeight) {
+      return false;
+    }
+    for (const Rect& t : taken_) {
+      if (r.x0 < t.x1 && t.x0 < r.x1 && r.y0 < t.y1 && t.y0 < r.y1) return false;
+    }
+    return true;
+  }
+  std::vector<Rect> taken_;
+};
+
 double NiceMiles(double miles) {
   static constexpr std::array<double, 13> kNice = {1,   2,   5,    10,   20,   50,   100,
                                                    200, 500, 1000, 2000, 5000, 10000};
@@ -518,30 +572,66 @@ std::string RunMapSvg(const Run& run, const std::vector<MappedStation>& written)
   for (const MappedStation& s : written) {
     if (s.number >= 1 && s.number <= stations.stationCount()) isWritten[s.number] = true;
   }
-  svg += "<g id=\"unreported\">\n";
-  for (const AreaStation& a : inArea) {
-    if (isWritten[a.number]) continue;
-    const double x = p.X(stations.longitudeSeconds(a.number) / kSecondsPerDegree);
-    const double y = p.Y(stations.latitudeSeconds(a.number) / kSecondsPerDegree);
-    const std::string_view code = stations.station(a.number).icaoCode.view();
-    svg += "<g class=\"station-unreported\" data-code=\"" + Xml(code) + "\"><circle cx=\"" +
-           Num(x) + "\" cy=\"" + Num(y) + "\" r=\"4\" fill=\"" + std::string(kUnreported) +
-           "\" stroke=\"#555\" stroke-width=\"0.6\"/>" + Label(code, x + 6, y + 3, "#666", false) +
-           "</g>\n";
-  }
-  svg += "</g>\n<g id=\"stations\">\n";
+  // Every dot and sky symbol first, then the codes around them.
+  struct Placed {
+    double x = 0, y = 0;
+    LabelPlacer::Spot label;
+  };
+  LabelPlacer placer;
+  auto at = [&](std::uint16_t n) {
+    return Placed{p.X(stations.longitudeSeconds(n) / kSecondsPerDegree),
+                  p.Y(stations.latitudeSeconds(n) / kSecondsPerDegree),
+                  {}};
+  };
+  std::vector<Placed> greyAt, writtenAt;
   for (const MappedStation& s : written) {
     if (s.number < 1 || s.number > stations.stationCount()) continue;
-    const double x = p.X(stations.longitudeSeconds(s.number) / kSecondsPerDegree);
-    const double y = p.Y(stations.latitudeSeconds(s.number) / kSecondsPerDegree);
+    const Placed q = at(s.number);
+    placer.Take(q.x - 18, q.y - 7, q.x + 7, q.y + 7);  // the dot and the sky symbol
+    writtenAt.push_back(q);
+  }
+  for (const AreaStation& a : inArea) {
+    if (isWritten[a.number]) continue;
+    const Placed q = at(a.number);
+    placer.Take(q.x - 4, q.y - 4, q.x + 4, q.y + 4);
+    greyAt.push_back(q);
+  }
+  std::size_t next = 0;
+  for (const MappedStation& s : written) {
+    if (s.number < 1 || s.number > stations.stationCount()) continue;
+    Placed& q = writtenAt[next++];
+    const double width = 7.6 * static_cast<double>(s.code.size());
+    q.label = placer.Place(q.x, q.y, width, 9, {{9, -6}, {9, 14}, {-9, -6}, {-9, 14}, {9, 4}});
+  }
+  for (Placed& q : greyAt) {
+    q.label = placer.Place(q.x, q.y, 5.8 * 4, 7, {{6, 3}, {-6, 3}, {6, -5}, {6, 11}, {-6, 11}});
+  }
+
+  svg += "<g id=\"unreported\">\n";
+  next = 0;
+  for (const AreaStation& a : inArea) {
+    if (isWritten[a.number]) continue;
+    const Placed& q = greyAt[next++];
+    const std::string_view code = stations.station(a.number).icaoCode.view();
+    svg += "<g class=\"station-unreported\" data-code=\"" + Xml(code) + "\"><circle cx=\"" +
+           Num(q.x) + "\" cy=\"" + Num(q.y) + "\" r=\"4\" fill=\"" + std::string(kUnreported) +
+           "\" stroke=\"#555\" stroke-width=\"0.6\"/>";
+    if (q.label.found) svg += Label(code, q.label.x, q.label.y, "#666", false);
+    svg += "</g>\n";
+  }
+  svg += "</g>\n<g id=\"stations\">\n";
+  next = 0;
+  for (const MappedStation& s : written) {
+    if (s.number < 1 || s.number > stations.stationCount()) continue;
+    const Placed& q = writtenAt[next++];
     const std::string_view colour = CategoryColour(s.category);
     svg += "<g class=\"station\" data-code=\"" + Xml(s.code) + "\" data-category=\"" +
            std::string(CategoryName(s.category)) + "\">\n";
-    svg += WindBarb(s, x, y);
-    svg += SkySymbol(s, x - 13, y);
-    svg += "<circle class=\"dot\" cx=\"" + Num(x) + "\" cy=\"" + Num(y) + "\" r=\"6\" fill=\"" +
+    svg += WindBarb(s, q.x, q.y);
+    svg += SkySymbol(s, q.x - 13, q.y);
+    svg += "<circle class=\"dot\" cx=\"" + Num(q.x) + "\" cy=\"" + Num(q.y) + "\" r=\"6\" fill=\"" +
            std::string(colour) + "\" stroke=\"#000\" stroke-width=\"0.8\"/>\n";
-    svg += Label(s.code, x + 9, y - 6, "#000", true);
+    svg += Label(s.code, q.label.x, q.label.y, "#000", true);
     svg += "</g>\n";
   }
   svg += "</g>\n";
