@@ -164,11 +164,6 @@ int BatchRunMain(const std::vector<std::string>& args, std::ostream& out, std::o
   }
   const std::string obsFile = listStations ? std::string() : line.operands[0];
   std::string module = line.Value("module").value_or("");
-  // The run opens the file name it shows; a longer name would be cut and open another.
-  if (obsFile.size() > 64 || module.size() > 64) {
-    err << "nubis-run: file names are limited to 64 characters\n";
-    return kUsageError;
-  }
 
   ConsoleSink sink(out, err);
   AppSettings settings;

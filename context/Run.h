@@ -31,10 +31,11 @@ class RunObserver {
   virtual void StationWritten(std::uint16_t station, const DecodedReport& report) = 0;
 };
 
-// What the Run command hands to the run.
+// What the Run command hands to the run. Paths are kept whole: a cut path opens
+// another file, or none.
 struct RunParameters {
-  Text<64> obsFileName;
-  Text<64> outputDirectory;
+  std::string obsFileName;
+  std::string outputDirectory;
   Text<9> areaName;
   std::uint8_t adventureLatitudeChoice = 0;   // 0 North, otherwise South
   std::uint8_t adventureLongitudeChoice = 0;  // 0 East, otherwise West
@@ -44,7 +45,7 @@ struct RunParameters {
   Text<9> toLatitudeText;
   Text<9> toLongitudeText;
   std::uint8_t keepCount = 10;
-  Text<64> customModuleName;
+  std::string customModuleName;
   Text<5> widthText;
 };
 

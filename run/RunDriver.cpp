@@ -90,7 +90,7 @@ void SignedPosition(std::string_view text, char plus, char minus, Text<9>& targe
 
 // A counter in a field of at least four characters, blanks before it: appended to the
 // text in place, as the statistics are built every tenth report.
-void AppendCount(Str& text, std::int32_t n) {
+void AppendCount(std::string& text, std::int32_t n) {
   char digits[16];
   const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
   (void)ec;  // 16 characters always hold a 32-bit number
@@ -100,10 +100,10 @@ void AppendCount(Str& text, std::int32_t n) {
 }
 
 // Built piece by piece into one text: the progress box gets a new one every tenth
-// report of the file.
-Str Statistics(const Run& run, bool final) {
+// report of the file. Not a bounded text: a deep path would crowd out the counts.
+std::string Statistics(const Run& run, bool final) {
   const RunCounters& c = run.counters;
-  Str text = run.parameters.obsFileName;
+  std::string text = run.parameters.obsFileName;
   text += kCr;
   text += kCr;
   text += "OBS-Lines read.....:";
@@ -123,8 +123,8 @@ Str Statistics(const Run& run, bool final) {
 
 }  // namespace
 
-Str ProgressText(const Run& run) { return Statistics(run, false); }
-Str FinalText(const Run& run) { return Statistics(run, true); }
+std::string ProgressText(const Run& run) { return Statistics(run, false); }
+std::string FinalText(const Run& run) { return Statistics(run, true); }
 
 bool StandaloneOption(std::uint8_t runOptions) {
   return runOptions >= 1 && runOptions <= 7 && (runOptions & 1) != 0;

@@ -2,6 +2,7 @@
 // The weather run: one pass over the observation file that writes the adventure source
 // and the listing, with a progress box while it goes and a statistics box at the end.
 
+#include <string>
 #include <string_view>
 
 #include "context/Run.h"
@@ -30,7 +31,7 @@ void ResetReportFlags(Run& run);
 Str JoinReport(Run& run, std::string_view first);
 
 // The texts of the progress box and of the final statistics box.
-Str ProgressText(const Run& run);
-Str FinalText(const Run& run);
+std::string ProgressText(const Run& run);
+std::string FinalText(const Run& run);
 
 }  // namespace nubis

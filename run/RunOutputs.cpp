@@ -65,14 +65,14 @@ std::string PathInDirectory(std::string_view directory, std::string_view name) {
 
 void LockRunDirectories(Run& run) {
   LockOrEnd(run.startLock, ".");
-  const std::string_view output = run.parameters.outputDirectory.view();
+  const std::string_view output = run.parameters.outputDirectory;
   // One directory for both: its lock is held already, and a second would fail on it.
   if (run.startLock.Holds(output)) return;
   LockOrEnd(run.outputLock, output);
 }
 
 void OpenRunOutputs(Run& run) {
-  const std::string_view output = run.parameters.outputDirectory.view();
+  const std::string_view output = run.parameters.outputDirectory;
   const std::string_view obsName = run.parameters.obsFileName;
   dos::Check(run.obsFile.OpenRead(obsName), "open", obsName);
   if (run.state.standaloneRun) ReadCustomModule(run);
@@ -88,7 +88,7 @@ void OpenRunOutputs(Run& run) {
 }
 
 void CommitRunOutputs(Run& run) {
-  const std::string_view output = run.parameters.outputDirectory.view();
+  const std::string_view output = run.parameters.outputDirectory;
   SyncAndClose(run.adventureFile, kAdventureFile);
   SyncAndClose(run.listingFile, kListingFile);
 

@@ -17,7 +17,9 @@ namespace {
 constexpr std::string_view kSettingsFile = "NUBIS06.INI";
 // The new settings are written here first and then renamed over the settings file.
 constexpr std::string_view kNewSettingsFile = "NUBIS06.$$$";
-constexpr std::size_t kSettingsLineLength = 255;
+// Lines are read whole up to the longest path the host can open, so that a deep
+// directory comes back as it was saved.
+constexpr std::size_t kSettingsLineLength = 4096;
 
 void ShowSetupMessage(MessageSink& messages) {
   messages.ShowError(
@@ -62,14 +64,16 @@ Str AreaLine(const WeatherArea& a) {
 
 bool ReadSettingsLines(AppSettings& settings, const std::vector<std::string_view>& lines) {
   settings.areaCount = 0;
-  Str collected;
+  // Without the cut of a text: three deep directories are longer than 255 characters.
+  std::string collected;
   for (std::string_view line : lines) {
     if (SubText(line, 1, 3) == "CFG") {
       if (settings.areaCount >= kMaxAreas) continue;  // the table keeps the first 100
       ++settings.areaCount;
       settings.areas[settings.areaCount] = ParseAreaLine(line);
     } else {
-      collected = collected + line + " ";
+      collected.append(line);
+      collected.push_back(' ');
     }
   }
   for (int i = settings.areaCount + 1; i <= kMaxAreas; ++i) settings.areas[i] = WeatherArea{};
@@ -85,9 +89,10 @@ bool ReadSettingsLines(AppSettings& settings, const std::vector<std::string_view
     settings.flightShopDir = "C:\\FLTSHOP";
     return false;
   }
-  settings.obsInputDir = WordAt(collected, 1);
-  settings.advCompilerDir = WordAt(collected, 2);
-  settings.flightShopDir = WordAt(collected, 3);
+  Words words(collected);
+  settings.obsInputDir = words.At(1);
+  settings.advCompilerDir = words.At(2);
+  settings.flightShopDir = words.At(3);
   return true;
 }
 
@@ -117,9 +122,12 @@ void LoadSettings(AppSettings& settings, MessageSink& messages) {
 void SaveSettings(const AppSettings& settings) {
   dos::TextFile file;
   CheckSave(file.Create(kNewSettingsFile), "create", kNewSettingsFile);
-  CheckSave(file.WriteLine(UpperCase(settings.obsInputDir)), "write", kNewSettingsFile);
-  CheckSave(file.WriteLine(UpperCase(settings.advCompilerDir)), "write", kNewSettingsFile);
-  CheckSave(file.WriteLine(UpperCase(settings.flightShopDir)), "write", kNewSettingsFile);
+  for (const std::string* directory :
+       {&settings.obsInputDir, &settings.advCompilerDir, &settings.flightShopDir}) {
+    std::string line = *directory;
+    UpperCaseInPlace(line);
+    CheckSave(file.WriteLine(line), "write", kNewSettingsFile);
+  }
   for (int i = 1; i <= settings.areaCount && i <= kMaxAreas; ++i) {
     CheckSave(file.WriteLine(AreaLine(settings.areas[i])), "write", kNewSettingsFile);
   }
@@ -140,12 +148,14 @@ bool CheckDirectory(std::string_view path, MessageSink& messages) {
   }
   // Asked before anything is made, so that No leaves the disk as it was; a directory
   // that cannot be made is not offered.
-  const Str invalid = "Invalid Directory specified!\r" + Str(path);
+  const std::string invalid = "Invalid Directory specified!\r" + std::string(path);
   if (!dos::CanMakeDirectory(path)) {
     messages.ShowError(invalid, "Error");
     return false;
   }
-  if (!messages.Confirm(Str(path) + "\rDirectory not found!\rCreate ?", "Problem")) return false;
+  if (!messages.Confirm(std::string(path) + "\rDirectory not found!\rCreate ?", "Problem")) {
+    return false;
+  }
   if (dos::MakeDirectory(path) != dos::kOk) {
     messages.ShowError(invalid, "Error");
     return false;

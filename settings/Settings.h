@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,10 +16,11 @@ namespace nubis {
 
 inline constexpr int kMaxAreas = 100;
 
+// The directories are kept whole, however deep they lie.
 struct AppSettings {
-  Text<64> obsInputDir;
-  Text<64> advCompilerDir;
-  Text<64> flightShopDir;
+  std::string obsInputDir;
+  std::string advCompilerDir;
+  std::string flightShopDir;
   // Slots 1..areaCount hold the areas in table order; slot 0 holds no area.
   std::array<WeatherArea, kMaxAreas + 1> areas{};
   std::uint8_t areaCount = 0;

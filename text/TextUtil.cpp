@@ -242,6 +242,19 @@ std::string_view WordView(std::string_view text, int n) {
 
 }  // namespace
 
+std::string PathEnd(std::string_view path, std::size_t width) {
+  if (path.size() <= width) return std::string(path);
+  if (width <= 3) return std::string(path.substr(path.size() - width));
+  std::string_view tail = path.substr(path.size() - (width - 3));
+  // A cut in the middle of a name hides which directory it is; start at the next
+  // separator, unless that would leave too little of the path.
+  const std::size_t separator = tail.find_first_of("\\/");
+  if (separator != std::string_view::npos && separator > 0 && tail.size() - separator >= width / 2) {
+    tail.remove_prefix(separator);
+  }
+  return "..." + std::string(tail);
+}
+
 Str WordAt(std::string_view text, int n) { return Str(WordView(text, n)); }
 
 bool Words::FindNext() {

@@ -53,6 +53,11 @@ Str UpperCase(std::string_view text);
 void UpperCaseInPlace(std::string& text);
 // True when UpperCase would change the text.
 bool HasSmallLetters(std::string_view text);
+// A path for a field of `width` characters: whole when it fits, else its end after
+// "...", from a "\" or "/" where one is near enough, since the file name is what a user
+// needs to see ("...\OBS\EUROPE.OBS"). Not a bounded text: paths are kept whole.
+std::string PathEnd(std::string_view path, std::size_t width);
+
 // The n-th blank-separated word; the whole text when it has fewer than n words (n below
 // 1 and the empty text included).
 Str WordAt(std::string_view text, int n);

@@ -13,7 +13,7 @@ constexpr std::uint8_t kMoreRight = 0x10;
 }  // namespace
 
 InputLine::InputLine(const Rect& bounds, int maxLength)
-    : View(bounds), maxLength_(std::clamp(maxLength, 0, 255)) {
+    : View(bounds), maxLength_(std::clamp(maxLength, 0, kMaxInputLength)) {
   options |= kOptSelectable | kOptFirstClick;
   ShowCursor();
 }
@@ -151,17 +151,22 @@ void InputLine::HandleEvent(Event& event) {
   event.Clear();
 }
 
+std::size_t InputLine::LengthBytes() const { return maxLength_ > 255 ? 2 : 1; }
+
 void InputLine::GetData(void* record) const {
   auto* p = static_cast<unsigned char*>(record);
   std::memset(p, 0, DataSize());
-  p[0] = static_cast<unsigned char>(text_.size());
-  std::memcpy(p + 1, text_.data(), text_.size());
+  p[0] = static_cast<unsigned char>(text_.size() & 0xFF);
+  if (LengthBytes() == 2) p[1] = static_cast<unsigned char>(text_.size() >> 8);
+  std::memcpy(p + LengthBytes(), text_.data(), text_.size());
 }
 
 void InputLine::SetData(const void* record) {
   const auto* p = static_cast<const unsigned char*>(record);
-  const int n = std::min<int>(p[0], maxLength_);
-  SetText(std::string_view(reinterpret_cast<const char*>(p + 1), static_cast<std::size_t>(n)));
+  const int stored = LengthBytes() == 2 ? p[0] | (p[1] << 8) : p[0];
+  const int n = std::min<int>(stored, maxLength_);
+  SetText(std::string_view(reinterpret_cast<const char*>(p + LengthBytes()),
+                           static_cast<std::size_t>(n)));
   SelectAll(Focused());
 }
 

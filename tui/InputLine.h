@@ -3,7 +3,8 @@
 // delete, the arrows, Home and End move, and a text wider than the field scrolls, with
 // 11h and 10h marks at the ends that show there is more. Taking the focus selects the
 // whole text, so typing replaces it. Its transfer data is a length byte and up to
-// maxLength characters.
+// maxLength characters; a line for more than 255 characters (a path) has two length
+// bytes, low byte first.
 
 #include <string>
 #include <string_view>
@@ -11,6 +12,9 @@
 #include "tui/View.h"
 
 namespace nubis::tui {
+
+// The longest text a line takes: a path as long as the host allows.
+inline constexpr int kMaxInputLength = 4096;
 
 class InputLine : public View {
  public:
@@ -21,7 +25,9 @@ class InputLine : public View {
   void SetState(std::uint16_t state, bool enable) override;
   std::string_view Palette() const override;
 
-  std::size_t DataSize() const override { return static_cast<std::size_t>(maxLength_) + 1; }
+  std::size_t DataSize() const override {
+    return static_cast<std::size_t>(maxLength_) + LengthBytes();
+  }
   void GetData(void* record) const override;
   void SetData(const void* record) override;
 
@@ -33,6 +39,7 @@ class InputLine : public View {
   bool insertMode() const { return insert_; }
 
  private:
+  std::size_t LengthBytes() const;
   void DeleteSelection();
   void MakeCursorVisible();
   bool HasSelection() const { return selStart_ < selEnd_; }

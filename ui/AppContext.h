@@ -30,13 +30,13 @@ struct AppContext {
   AppSettings settings;
   StationDirectory stations;
   AreaSelection areas;
-  Text<64> obsFileName;
-  Text<64> customModuleName;
+  std::string obsFileName;
+  std::string customModuleName;
   bool summaryShown = false;
   // The last Select Obs opened its file: the run has something to read.
   bool obsFileOpened = false;
   std::string startDirectory;
-  Text<79> helpFileName;
+  std::string helpFileName;
   // What the run writes to the standard output is kept here and written out once the
   // screen is given back.
   std::string standardOutput;

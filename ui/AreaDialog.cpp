@@ -310,7 +310,9 @@ std::string DataSelectedText(SummaryLayout layout, const CurrentArea& a,
     text += PadRight(label + value, kSummaryLineWidth, ' ').view();
     text.push_back('\r');
   };
-  line(l.input, Str(obsFileName));
+  // The line has room for the end of a path, where the file's name is.
+  const std::size_t room = kSummaryLineWidth - std::string_view(l.input).size();
+  line(l.input, Str(PathEnd(obsFileName, room)));
   line(l.area, Str(a.name));
   line(l.from, fromCode ? Str(a.fromIcao) : a.fromLatitude + "/" + a.fromLongitude);
   line(l.to, toCode ? Str(a.toIcao) : a.toLatitude + "/" + a.toLongitude);

@@ -54,38 +54,32 @@ class ScreenPacedClock : public dos::Clock {
   tui::Program& program_;
 };
 
-// The transfer record of the Environment dialog: three texts of a length byte and 64
-// characters.
+// What the Environment dialog edits: the three directories, whole.
 struct EnvironmentRecord {
-  unsigned char obsInput[65];
-  unsigned char advCompiler[65];
-  unsigned char flightShop[65];
+  std::string obsInput;
+  std::string advCompiler;
+  std::string flightShop;
 };
 
-void PutText(unsigned char* field, std::string_view text) {
-  std::memset(field, 0, 65);
-  const std::size_t n = text.size() < 64 ? text.size() : 64;
-  field[0] = static_cast<unsigned char>(n);
-  std::memcpy(field + 1, text.data(), n);
-}
-
-std::string_view GetText(const unsigned char* field) {
-  return std::string_view(reinterpret_cast<const char*>(field + 1), field[0]);
-}
-
 // Runs the dialog on the record; the record keeps its old texts when it is cancelled.
+// The lines take paths as long as the host allows; the field scrolls.
 void EnvironmentDialog(AppContext& app, EnvironmentRecord& record) {
   auto dialog = std::make_unique<Dialog>(Rect{3, 2, 73, 16}, "Environment Settings");
-  auto* first = dialog->Add(
-      std::make_unique<LabelledInputLine>(Rect{2, 1, 66, 3}, 64, "Obs Input Directory"));
-  dialog->Add(std::make_unique<LabelledInputLine>(Rect{2, 4, 66, 6}, 64, "ADV Compiler Dir"));
-  dialog->Add(std::make_unique<LabelledInputLine>(Rect{2, 7, 66, 9}, 64, "Flight Shop Dir"));
+  LabelledInputLine* lines[] = {
+      dialog->Add(std::make_unique<LabelledInputLine>(Rect{2, 1, 66, 3}, kMaxInputLength,
+                                                      "Obs Input Directory")),
+      dialog->Add(std::make_unique<LabelledInputLine>(Rect{2, 4, 66, 6}, kMaxInputLength,
+                                                      "ADV Compiler Dir")),
+      dialog->Add(std::make_unique<LabelledInputLine>(Rect{2, 7, 66, 9}, kMaxInputLength,
+                                                      "Flight Shop Dir"))};
+  std::string* texts[] = {&record.obsInput, &record.advCompiler, &record.flightShop};
   dialog->Add(std::make_unique<FramedButton>(Rect{5, 10, 18, 13}, "~O~k", kCmOk, kButtonDefault));
   dialog->Add(
       std::make_unique<FramedButton>(Rect{22, 10, 35, 13}, "Cancel", kCmCancel, kButtonNormal));
-  dialog->SetCurrent(first);
-  dialog->SetData(&record);
-  if (app.shell.ExecView(dialog.get()) != kCmCancel) dialog->GetData(&record);
+  for (int i = 0; i < 3; ++i) lines[i]->input()->SetText(*texts[i]);
+  dialog->SetCurrent(lines[0]);
+  if (app.shell.ExecView(dialog.get()) == kCmCancel) return;
+  for (int i = 0; i < 3; ++i) *texts[i] = lines[i]->input()->text();
 }
 
 // A directory for the settings file: it must exist (or be created), and it must not
@@ -98,7 +92,7 @@ bool CheckEnvironmentDirectory(std::string_view path, MessageSink& sink) {
     return false;
   }
   if (path.find(' ') != std::string_view::npos) {
-    sink.ShowError("Directory names must not hold blanks:\r" + Str(path), "Error");
+    sink.ShowError("Directory names must not hold blanks:\r" + std::string(path), "Error");
     return false;
   }
   return CheckDirectory(path, sink);
@@ -120,27 +114,25 @@ bool EnterDirectory(std::string_view directory) {
 // written in the current directory, so a failure must not go unnoticed.
 void ReturnTo(AppContext& app, const std::string& directory) {
   if (dos::ChangeDirectory(directory) == dos::kOk) return;
-  app.shell.boxes().ShowError("The directory cannot be entered again:\r" + Str(directory), "Error");
+  app.shell.boxes().ShowError("The directory cannot be entered again:\r" + directory, "Error");
 }
 
 }  // namespace
 
 void EnvironmentCommand(AppContext& app) {
   BoxedSink sink(app.shell.boxes());
-  EnvironmentRecord record;
-  PutText(record.obsInput, app.settings.obsInputDir);
-  PutText(record.advCompiler, app.settings.advCompilerDir);
-  PutText(record.flightShop, app.settings.flightShopDir);
+  EnvironmentRecord record{app.settings.obsInputDir, app.settings.advCompilerDir,
+                           app.settings.flightShopDir};
   for (;;) {
     EnvironmentDialog(app, record);
     if (app.shell.quitting()) return;
     // All three are checked every time, so that each problem is shown at once.
-    const bool obs = CheckEnvironmentDirectory(GetText(record.obsInput), sink);
-    if (obs) app.settings.obsInputDir = GetText(record.obsInput);
-    const bool adv = CheckEnvironmentDirectory(GetText(record.advCompiler), sink);
-    if (adv) app.settings.advCompilerDir = GetText(record.advCompiler);
-    const bool shop = CheckEnvironmentDirectory(GetText(record.flightShop), sink);
-    if (shop) app.settings.flightShopDir = GetText(record.flightShop);
+    const bool obs = CheckEnvironmentDirectory(record.obsInput, sink);
+    if (obs) app.settings.obsInputDir = record.obsInput;
+    const bool adv = CheckEnvironmentDirectory(record.advCompiler, sink);
+    if (adv) app.settings.advCompilerDir = record.advCompiler;
+    const bool shop = CheckEnvironmentDirectory(record.flightShop, sink);
+    if (shop) app.settings.flightShopDir = record.flightShop;
     if (obs && adv && shop) {
       SaveSettings(app.settings);
       return;
@@ -159,7 +151,7 @@ void RunCommand(AppContext& app) {
     return;
   }
   if (dos::ChangeDirectory(app.startDirectory) != dos::kOk) {
-    boxes.ShowError("The start directory cannot be entered:\r" + Str(app.startDirectory),
+    boxes.ShowError("The start directory cannot be entered:\r" + app.startDirectory,
                     "Error");
     return;
   }
@@ -197,7 +189,7 @@ void SelectObsFile(AppContext& app) {
   // Where the observation files are is only where the dialog starts: a failure leaves
   // the user to find them.
   dos::ChangeDirectory(app.settings.obsInputDir);
-  const Str mask = app.settings.obsInputDir + "\\*.OB?";
+  const std::string mask = app.settings.obsInputDir + "\\*.OB?";
   if (app.summaryShown) boxes.CloseInfo();
   app.obsFileName = PickFile(app, mask, "Select OBS-File for your flight today", false);
   // A name no file can have, so that the test below fails for a cancelled dialog too.

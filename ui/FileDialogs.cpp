@@ -16,7 +16,8 @@ namespace {
 
 constexpr Rect kListDialogBounds{12, 5, 68, 17};
 constexpr Rect kNameDialogBounds{12, 4, 68, 19};
-constexpr int kNameFieldLength = 100;
+// A path typed whole, as long as the host allows.
+constexpr int kNameFieldLength = tui::kMaxInputLength;
 
 // Characters that no DOS file name may hold.
 constexpr std::string_view kForbiddenInName = "\\][\"|><'=,+;";
@@ -48,17 +49,18 @@ const std::string* CarriedText(const Event& event) {
 std::string SelectFile(Program& program, std::string_view mask, std::string_view title,
                        bool withNameField) {
   std::string result;
-  const Text<79> cutMask = mask;
+  // The mask and the name chosen are paths, and kept whole: a cut one names another
+  // directory, or none.
   std::unique_ptr<FileListDialog> dialog;
   if (withNameField) {
-    dialog = std::make_unique<FileNameDialog>(cutMask.view(), title);
+    dialog = std::make_unique<FileNameDialog>(mask, title);
   } else {
-    dialog = std::make_unique<FileListDialog>(cutMask.view(), title);
+    dialog = std::make_unique<FileListDialog>(mask, title);
   }
   // The name is expanded while the directory the user went to is still current; the
   // dialog's end takes the current directory back to where it started.
   if (program.ExecView(dialog.get()) != kCmCancel) {
-    result = Text<79>(dos::ExpandPath(dialog->fileName())).str();
+    result = dos::ExpandPath(dialog->fileName());
   }
   dialog.reset();
   return result;
@@ -293,8 +295,8 @@ void FileNameDialog::HandleEvent(Event& event) {
 }
 
 void FileNameDialog::ApplyMask() {
-  const Text<79> typed = nameField_->input()->text();
-  const dos::PathParts parts = dos::SplitPath(dos::ExpandPath(typed.view()));
+  const std::string& typed = nameField_->input()->text();
+  const dos::PathParts parts = dos::SplitPath(dos::ExpandPath(typed));
   // A directory alone keeps the mask there is.
   std::string text = NameOf(parts);
   if (text.empty()) text = mask_.str();

@@ -25,8 +25,8 @@ inline constexpr std::uint16_t cmApplyMask = 1004;        // name field: a mask 
 inline constexpr std::uint16_t cmFileChosen = 1005;       // File list or name field: the name
 
 // Runs the file dialog for `mask` (a directory may precede the wildcard name, as in
-// "C:\OBS\*.OB?"); returns the chosen file's full path (at most 79 characters), or an
-// empty text when the dialog was cancelled.
+// "C:\OBS\*.OB?"); returns the chosen file's full path, whole, or an empty text when
+// the dialog was cancelled.
 std::string SelectFile(tui::Program& program, std::string_view mask, std::string_view title,
                        bool withNameField);
 
@@ -65,7 +65,7 @@ class FileListDialog : public tui::Dialog {
   void HandleEvent(tui::Event& event) override;
 
   // The chosen file's name as chosen (relative to the current directory, or a path).
-  std::string_view fileName() const { return fileName_.view(); }
+  std::string_view fileName() const { return fileName_; }
   const std::vector<std::string>& directories() const { return directories_.items(); }
   const std::vector<std::string>& files() const { return files_.items(); }
   LabelledList* fileList() const { return fileList_; }
@@ -107,7 +107,7 @@ class FileListDialog : public tui::Dialog {
   void EnterDirectory(std::string_view entry);
   void ChooseFile(std::string_view name);
 
-  Text<79> fileName_;
+  std::string fileName_;
   // Set by a choice that ends the dialog itself, so that its OK passes unchanged.
   bool fileChosen_ = false;
   SortedTexts directories_;

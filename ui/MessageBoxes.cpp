@@ -1,6 +1,10 @@
 #include "ui/MessageBoxes.h"
 
+#include <algorithm>
 #include <memory>
+#include <string>
+
+#include "text/TextUtil.h"
 
 #include "tui/StaticText.h"
 #include "ui/FramedButton.h"
@@ -25,7 +29,30 @@ std::unique_ptr<Dialog> MakeTextBox(std::unique_ptr<Dialog> dialog, const BoxLay
 
 }  // namespace
 
-BoxLayout LayoutBox(std::string_view text, BoxKind kind) {
+namespace {
+
+// A line longer than this would make the box wider than the screen: paths, mostly,
+// which are shown by their ends.
+constexpr std::size_t kMaxBoxLine = 70;
+
+// The text with every line that is too long for a box shortened to its end.
+std::string FitLines(std::string_view text) {
+  std::string fitted;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = std::min(text.find(kCr, start), text.size());
+    fitted += PathEnd(text.substr(start, end - start), kMaxBoxLine);
+    if (end == text.size()) return fitted;
+    fitted.push_back(kCr);
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
+BoxLayout LayoutBox(std::string_view wholeText, BoxKind kind) {
+  const std::string fitted = FitLines(wholeText);
+  const std::string_view text = fitted;
   BoxLayout layout;
   int lines = 0;
   int width = 0;

@@ -77,7 +77,7 @@ void ShellApp::Help(Event& event) {
   if (helpInUse_) return;
   helpInUse_ = true;
   const std::uint16_t context = CurrentHelpContext(*this);
-  const std::string file = app_ != nullptr ? std::string(app_->helpFileName.view()) : "";
+  const std::string file = app_ != nullptr ? app_->helpFileName : "";
   HelpFile help;
   if (file.empty() || help.Load(file) != dos::kOk) {
     // The help event stays as it is; no binding takes it.

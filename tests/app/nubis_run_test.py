@@ -196,9 +196,7 @@ def refusals():
     d = scratch()
     for args, what in [((), "no OBSFILE"), (("--bogus", "OBS/EUROPE.OBS"), "unknown option"),
                        (("--area",), "--area without a name"),
-                       (("--area", "nowhere", "OBS/EUROPE.OBS"), "unknown area"),
-                       (("X" * 65,), "OBSFILE longer than 64 characters"),
-                       (("--module", "M" * 65, "OBS/EUROPE.OBS"), "module name longer than 64")]:
+                       (("--area", "nowhere", "OBS/EUROPE.OBS"), "unknown area")]:
         code, out, err = run(d, *args)
         check(code == 64, f"{what}: exit 64 (got {code})")
         check(err.strip() != "", f"{what}: says why on stderr")
@@ -230,6 +228,38 @@ def refusals():
     shutil.rmtree(d)
 
 
+def deep_paths():
+    """Paths are opened whole, however deep: the start directory, the observation file,
+    the module and the output directory all lie far more than 64 characters down."""
+    base = tempfile.mkdtemp(prefix="nubis-run-")
+    d = base
+    while len(d) < 260:
+        d = os.path.join(d, "a-rather-long-folder-name")
+    shutil.copytree(DEMO, d)
+    deep_obs = os.path.join(d, "OBS", *(["deeper-still"] * 8))
+    os.makedirs(deep_obs)
+    shutil.copy(os.path.join(d, "OBS", "ATLANTIC.OBS"), deep_obs)
+    obs = os.path.join(deep_obs, "ATLANTIC.OBS")
+    module = os.path.join(d, "ADV", "CUSTOM.TXT")
+    with open(os.path.join(d, "NUBIS06.INI"), "rb") as f:
+        areas = [l for l in f.read().split(b"\r\n") if l.startswith(b"CFG")]
+    with open(os.path.join(d, "NUBIS06.INI"), "wb") as f:
+        f.write(b"".join(os.path.join(d, x).encode() + b"\r\n" for x in ("OBS", "ADV", "FLTSHOP")))
+        f.write(b"".join(l + b"\r\n" for l in areas))
+    code, out, err = run(d, "--area", "ATLANTIC", "--module", module, obs)
+    check(code == 0, f"a run with {len(obs)}-character paths exits 0 (got {code}, {err!r})")
+    check(err == "", f"no setup message for deep directories: {err!r}")
+    check(out.splitlines()[1:2] == [obs], f"the statistics name the whole path: {out.splitlines()[1:2]}")
+    check("Stations written...:" in out, "and still hold the counts")
+    adv = read(os.path.join(d, "ADV", "NUBIS00.TXT"))
+    check(adv.endswith(b"CUSTOM:\r\n" + read(module) + b"RETURN\r\n"), "the deep module is copied")
+    rpt = read(os.path.join(d, "NUBIS.RPT"))
+    first = rpt.split(b"\r\n")[0]
+    check(first.startswith(b"NUBIS06/ATLANTIC / " + obs.encode()[:36]) and len(first) == 55 + 7,
+          f"the listing header keeps its layout: {first!r}")
+    shutil.rmtree(base)
+
+
 def no_areas():
     d = scratch()
     with open(os.path.join(d, "NUBIS06.INI"), "wb") as f:
@@ -257,6 +287,7 @@ demo_run()
 every_demo_area()
 standalone_with_module()
 refusals()
+deep_paths()
 no_areas()
 missing_directory()
 print(f"{checks - len(failures)} passed, {len(failures)} failed")

@@ -50,9 +50,9 @@ TEST_F(SettingsTest, ReadsDirectoryAndAreaLines) {
        "CFG ALPS      1 1 3   N47.00  E008.00  N46.00  E010.00\r\n" +
        "CFG BARE      0 0 1   N51.48 W000.45  N52.30 E004.77   150      \r\n");
   EXPECT_EQ(0, Errors());
-  EXPECT_EQ("obs", settings.obsInputDir.view());  // found whatever its case
-  EXPECT_EQ("ADV", settings.advCompilerDir.view());
-  EXPECT_EQ("SHOP", settings.flightShopDir.view());
+  EXPECT_EQ("obs", settings.obsInputDir);  // found whatever its case
+  EXPECT_EQ("ADV", settings.advCompilerDir);
+  EXPECT_EQ("SHOP", settings.flightShopDir);
   ASSERT_EQ(3, settings.areaCount);
 
   const WeatherArea& channel = settings.areas[1];
@@ -94,19 +94,19 @@ TEST_F(SettingsTest, MissingDirectoriesGiveDefaultsOrTheSetupMessage) {
     } else {
       Load(c.file);
     }
-    EXPECT_EQ(c.obs, settings.obsInputDir.view());
+    EXPECT_EQ(c.obs, settings.obsInputDir);
     EXPECT_EQ(c.errors, Errors());
     EXPECT_EQ("Setup incomplete!", sink.messages.back().title);
     EXPECT_GE(settings.areaCount, 1);
   }
-  EXPECT_EQ("C:\\FLTSIM5\\ADV", settings.advCompilerDir.view());  // from the cases before
+  EXPECT_EQ("C:\\FLTSIM5\\ADV", settings.advCompilerDir);  // from the cases before
 }
 
 TEST_F(SettingsTest, BlankLinesOnlyAddBlanksBetweenTheDirectoryWords) {
   ReadSettingsLines(settings, {"", "OBS", "", "ADV", "SHOP", "", "MORE"});
-  EXPECT_EQ("OBS", settings.obsInputDir.view());
-  EXPECT_EQ("ADV", settings.advCompilerDir.view());
-  EXPECT_EQ("SHOP", settings.flightShopDir.view());
+  EXPECT_EQ("OBS", settings.obsInputDir);
+  EXPECT_EQ("ADV", settings.advCompilerDir);
+  EXPECT_EQ("SHOP", settings.flightShopDir);
 }
 
 TEST_F(SettingsTest, WithoutAreaLinesTheWorldIsOffered) {
@@ -153,6 +153,28 @@ TEST_F(SettingsTest, AFailedSaveLeavesTheOldFileWhole) {
   EXPECT_EXIT(SaveSettings(settings), ::testing::ExitedWithCode(5), "");
   EXPECT_EQ(old, dir.ReadFile("NUBIS06.INI"));
   EXPECT_FALSE(dir.Exists("NUBIS06.$$$"));
+}
+
+TEST_F(SettingsTest, DeepDirectoriesAreReadAndSavedWhole) {
+  // Three directories of 300 characters each: together longer than any bounded text.
+  std::string deep = "DEEP";
+  while (deep.size() < 300) deep += "/" + std::string(30, 'D');
+  for (const char* d : {"OBS", "ADV", "SHOP"}) dir.MakeDir(deep + "/" + d);
+  std::string dos = deep;
+  for (char& c : dos) {
+    if (c == '/') c = '\\';
+  }
+  Load(dos + "\\OBS\r\n" + dos + "\\ADV\r\n" + dos + "\\SHOP\r\n" + kDemoArea + "\r\n");
+  EXPECT_EQ(dos + "\\OBS", settings.obsInputDir);
+  EXPECT_EQ(dos + "\\ADV", settings.advCompilerDir);
+  EXPECT_EQ(dos + "\\SHOP", settings.flightShopDir);
+  EXPECT_TRUE(sink.messages.empty()) << sink.messages[0].text;  // all three were found
+  EXPECT_EQ(1, settings.areaCount);
+  SaveSettings(settings);
+  AppSettings again;
+  LoadSettings(again, sink);
+  EXPECT_EQ(dos + "\\SHOP", again.flightShopDir);
+  EXPECT_EQ(1, again.areaCount);
 }
 
 TEST_F(SettingsTest, CheckDirectoryCreatesAMissingDirectoryOnlyWhenConfirmed) {

@@ -533,3 +533,30 @@ TEST(WordsTest, FindsTheWordsWordAtFinds) {
 
 }  // namespace
 }  // namespace nubis
+
+namespace nubis {
+namespace {
+
+TEST(PathEndTest, ShowsTheEndOfAPathThatDoesNotFit) {
+  const struct {
+    std::string path;
+    std::size_t width;
+    std::string shown;
+  } cases[] = {
+      {"C:\\OBS\\EUROPE.OBS", 17, "C:\\OBS\\EUROPE.OBS"},  // fits: whole
+      {"C:\\TMP\\NUBIS\\OBS\\EUROPE.OBS", 20, "...\\OBS\\EUROPE.OBS"},
+      {"C:\\TMP\\NUBIS\\OBS\\EUROPE.OBS", 23, "...\\OBS\\EUROPE.OBS"},  // from a separator
+      {"C:\\TMP\\NUBIS\\OBS\\EUROPE.OBS", 25, "...\\NUBIS\\OBS\\EUROPE.OBS"},
+      {"/home/pilot/obs/europe.obs", 14, ".../europe.obs"},
+      {"C:\\" + std::string(40, 'X') + ".OBS", 20, "..." + std::string(13, 'X') + ".OBS"},
+      {"C:\\" + std::string(30, 'D') + "\\A.OBS", 20, "..." + std::string(11, 'D') + "\\A.OBS"},
+      {"ABCDEF", 3, "DEF"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.shown, PathEnd(c.path, c.width)) << c.path << " in " << c.width;
+    EXPECT_LE(PathEnd(c.path, c.width).size(), c.width) << c.path;
+  }
+}
+
+}  // namespace
+}  // namespace nubis

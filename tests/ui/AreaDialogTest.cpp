@@ -552,7 +552,7 @@ TEST_F(AreaDialogTest, TheStandaloneOptionDecidesTheInsertModuleKey) {
     AreaDialog(*app);
     EXPECT_EQ(0u, backend->pendingEvents());
     EXPECT_EQ(c.f4, F4Enabled());
-    EXPECT_EQ(c.f4 ? "C:\\ADV\\MINE.TXT" : "", app->customModuleName.str());
+    EXPECT_EQ(c.f4 ? "C:\\ADV\\MINE.TXT" : "", app->customModuleName);
     if (c.toggleStandalone) {
       EXPECT_NE(kIni, Ini());
     } else {
@@ -652,13 +652,25 @@ TEST(DataSelectedTextTest, LabelsAndTailsFollowTheCodesTheAreaNames) {
     area.toIcao = c.toIcao;
     EXPECT_EQ(c.text, DataSelectedText(c.layout, area, obs));
   }
-  // A value too long for its line is cut at 49 characters.
+  // A path too long for its line shows its end, where the file's name is; the other
+  // values are cut at 49 characters.
   area.fromIcao.clear();
   area.toIcao.clear();
-  const std::string longPath = "C:\\" + std::string(60, 'P');
-  const std::string text = DataSelectedText(SummaryLayout::kSelectObs, area, longPath);
-  EXPECT_EQ(("Input: " + longPath).substr(0, 49) + "\r", text.substr(0, 50));
-  EXPECT_EQ(5 * 50 + 1, static_cast<int>(text.size()));
+  struct {
+    std::string path;
+    std::string shown;
+  } paths[] = {
+      {"C:\\TMP\\" + std::string(200, 'd') + "\\NUBIS\\OBS\\EUROPE.OBS",
+       "...\\NUBIS\\OBS\\EUROPE.OBS"},
+      {"C:\\TMP\\" + std::string(10, 'd') + "\\" + std::string(10, 'e') + "\\NUBIS\\OBS\\EUROPE.OBS",
+       "...\\" + std::string(10, 'e') + "\\NUBIS\\OBS\\EUROPE.OBS"},
+      {"C:\\" + std::string(60, 'P'), "..." + std::string(39, 'P')},
+  };
+  for (const auto& p : paths) {
+    const std::string text = DataSelectedText(SummaryLayout::kSelectObs, area, p.path);
+    EXPECT_EQ(PadRight("Input: " + p.shown, 49, ' ').str() + "\r", text.substr(0, 50));
+    EXPECT_EQ(5 * 50 + 1, static_cast<int>(text.size()));
+  }
 }
 
 }  // namespace

@@ -326,25 +326,22 @@ TEST_F(CommandsTest, AnEarlierSummaryIsTakenDownBeforeTheFileDialogOnlyWhenItNam
   }
 }
 
-TEST_F(CommandsTest, ReturnedPathsAreCutTo64Characters) {
-  // A file whose full path is exactly 64 characters long, and a picker that names it
-  // with more behind.
+TEST_F(CommandsTest, ReturnedPathsAreKeptWhole) {
+  // A file deep below the start directory: its full path is far longer than DOS had.
   for (const char* folder : {"OBS", "ADV"}) {
     SCOPED_TRACE(folder);
     Start();
-    const std::string prefix = dir.Dos(folder) + "\\";
-    ASSERT_LT(prefix.size() + 5, 64u) << "the scratch folder's path is too long for this case";
-    const std::string name = std::string(64 - prefix.size() - 4, 'L') + ".TXT";
-    dir.WriteFile(std::string(folder) + "/" + name, "x\r\n");
-    const std::string path = prefix + name;
-    ASSERT_EQ(64u, path.size());
-    answers.push_back(path + "MORE");
+    std::string relative = folder;
+    while (dir.Dos(relative).size() < 300) relative += "/" + std::string(20, 'D');
+    dir.MakeDir(relative);
+    dir.WriteFile(relative + "/DEEP.TXT", "x\r\n");
+    const std::string path = dir.Dos(relative + "/DEEP.TXT");
+    answers.push_back(path);
     app->areas.areaIndex = 1;  // no chooser
     if (std::string(folder) == "OBS") {
       SelectObsFile(*app);
       EXPECT_EQ(path, app->obsFileName);
-      // The cut path is the one that was opened.
-      EXPECT_TRUE(app->obsFileOpened);
+      EXPECT_TRUE(app->obsFileOpened);  // the whole path is the one opened
     } else {
       InsertModule(*app);
       EXPECT_EQ(path, app->customModuleName);

@@ -168,7 +168,7 @@ TEST_F(FileDialogsTest, ControlsStandWhereTheyBelong) {
   FileNameDialog named("*.TXT", "Open");
   EXPECT_EQ((Rect{12, 4, 68, 19}), named.bounds());
   EXPECT_EQ((Rect{5, 2, 45, 4}), named.nameField()->bounds());
-  EXPECT_EQ(100, named.nameField()->input()->maxLength());
+  EXPECT_EQ(tui::kMaxInputLength, named.nameField()->input()->maxLength());
   EXPECT_EQ("~N~ame:", named.nameField()->label()->text());
   EXPECT_EQ((Rect{5, 5, 20, 13}), named.fileList()->bounds());
   EXPECT_EQ((Rect{23, 5, 38, 13}), named.directoryList()->bounds());
@@ -459,18 +459,17 @@ TEST_F(FileDialogsTest, TheDialogStartsInTheMasksDirectoryAndComesBack) {
                   "ALPHA.TXT"}});
 }
 
-TEST_F(FileDialogsTest, TheReturnedPathIsCutTo79Characters) {
-  // A deep enough tree that the full path of its file is longer than 79 characters.
+TEST_F(FileDialogsTest, TheReturnedPathIsWhole) {
+  // A deep tree: the full path of its file is far longer than any DOS path.
   std::string relative(8, 'd');
-  while (tmp.Dos(relative).size() < 90) relative += "/" + std::string(8, 'd');
+  while (tmp.Dos(relative).size() < 300) relative += "/" + std::string(8, 'd');
   tmp.MakeDir(relative);
   tmp.WriteFile(relative + "/file.txt", "x");
   std::filesystem::current_path(tmp.Host(relative));
   const std::string deep = dos::GetCurrentDirectory();
   Screen s(Script().Key(kKeyEnter));
   const std::string path = SelectFile(s.program, "*.TXT", "Open", false);
-  EXPECT_EQ(79u, path.size());
-  EXPECT_EQ(tmp.Dos(relative + "/file.txt").substr(0, 79), path);
+  EXPECT_EQ(tmp.Dos(relative + "/file.txt"), path);
   EXPECT_EQ(deep, dos::GetCurrentDirectory());
 }
 

@@ -86,7 +86,17 @@ TEST(BoxLayout, SizesFollowTheMeasuredLines) {
     EXPECT_EQ('\x03', layout.displayText[0]);
   }
   // Centring marks count against the 255 characters a box shows.
-  EXPECT_EQ(255u, LayoutBox(std::string(300, 'a'), BoxKind::kError).displayText.size());
+  std::string lines;
+  for (int i = 0; i < 10; ++i) lines += std::string(30, 'a') + "\r";
+  EXPECT_EQ(255u, LayoutBox(lines, BoxKind::kError).displayText.size());
+  // A line too long for the screen, a deep path mostly, is shown by its end.
+  const std::string deep = "C:\\" + std::string(200, 'd') + "\\FLTSHOP";
+  const BoxLayout wide = LayoutBox("Invalid Directory specified!\r" + deep, BoxKind::kError);
+  EXPECT_EQ("\x03Invalid Directory specified!\r\x03..." + deep.substr(deep.size() - 67),
+            wide.displayText);
+  const BoxLayout question = LayoutBox(deep + "\rDirectory not found!\rCreate ?", BoxKind::kConfirm);
+  EXPECT_EQ(74, question.width);  // 70 characters and the frame: the box fits 80 columns
+  EXPECT_EQ(0u, question.displayText.find("\x03..." + deep.substr(deep.size() - 67) + "\r"));
   EXPECT_EQ("\x03" "a\r\x03" "b", LayoutBox("a\rb", BoxKind::kError).displayText);
 }
 

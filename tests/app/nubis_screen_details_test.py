@@ -1,0 +1,111 @@
+#!/usr/bin/env python3
+"""The full-screen nubis in tmux, where a new user meets it: a start directory far down
+the tree, the first start in an empty directory, and the details of a small or
+changing terminal.
+
+Usage: nubis_screen_details_test.py NUBIS DEMO_DIR
+"""
+
+import os
+import shlex
+import shutil
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from tmux_harness import Checks, TmuxServer  # noqa: E402
+
+NUBIS = os.path.abspath(sys.argv[1])
+DEMO = os.path.abspath(sys.argv[2])
+TIMEOUT = 20.0
+
+SERVER = TmuxServer("nubis-details")
+CHECKS = Checks()
+check = CHECKS.check
+tmux = SERVER.run
+screen = SERVER.screen
+keys = SERVER.keys
+
+
+def wait_for(text, timeout=TIMEOUT):
+    return SERVER.wait_for(text, timeout)
+
+
+def start(work, width=80, height=25, env=""):
+    command = (f"cd {shlex.quote(work)} && LANG=C.UTF-8 LC_ALL=C.UTF-8 {env} {shlex.quote(NUBIS)} "
+               "2>err.txt; echo \"exit status $?\"; exec sleep 600")
+    try:
+        tmux("kill-session", "-t", "main")
+    except RuntimeError:
+        pass
+    tmux("new-session", "-d", "-s", "main", "-x", str(width), "-y", str(height), "sh", "-c", command)
+    tmux("set-option", "-s", "escape-time", "10")
+    tmux("set-option", "-s", "exit-empty", "off")
+
+
+def deep_start_directory(scratch):
+    """`make run` in a clone far down the tree: the whole path is opened, and the
+    summary shows the end of it, where the file's name is."""
+    work = scratch
+    while len(work) < 220:
+        work = os.path.join(work, "a-deep-folder")
+    shutil.copytree(DEMO, work)
+    start(work)
+    ok, shown = wait_for("F9 Run")
+    check(ok and "Setup incomplete" not in shown, "a deep start directory starts cleanly", shown)
+    keys("F3")
+    ok, shown = wait_for("Select OBS-File")
+    keys("Enter")
+    ok, shown = wait_for("Choose Area layout")
+    keys("Enter")
+    ok, shown = wait_for("Data Selected")
+    check(ok and "Error Opening" not in shown, "the deep observation file opens", shown)
+    check("...\\OBS\\ANDES.OBS" in shown or "\\a-deep-folder\\OBS\\ANDES.OBS" in shown,
+          "the summary shows the end of the path", shown)
+    keys("F9")
+    ok, shown = wait_for("finished", timeout=60)
+    check(ok and "Stations written" in shown, "the run in the deep directory ends", shown)
+    check(all(len(l) <= 80 for l in shown.splitlines()), "no box wider than the screen", shown)
+    keys("Enter")
+    time.sleep(0.3)
+    keys("M-x")
+    ok, shown = wait_for("exit status")
+    check(ok and "exit status 0" in shown, "and the program ends with status 0", shown)
+    check(os.path.isfile(os.path.join(work, "FLTSHOP", "NUBIS00.TXT")), "the adventure was written")
+
+
+def first_start(scratch):
+    """An empty directory: the setup message names the file there is to be, the
+    missing station list is met with the way to get one."""
+    work = os.path.join(scratch, "empty")
+    os.makedirs(work)
+    start(work)
+    ok, shown = wait_for("Setup incomplete!")
+    check(ok and "NUBIS06.INI" in shown and "NUBIS.INI" not in shown,
+          "the setup message names NUBIS06.INI", shown)
+    keys("Enter")
+    ok, shown = wait_for("Fatal error")
+    check(ok and "ICAO.DAT" in shown and "nubis --init" in shown,
+          "the missing station list is met with --init", shown)
+    keys("Enter")
+    ok, shown = wait_for("exit status")
+    check(ok and "exit status 2" in shown, "the program ends with DOS error 2", shown)
+    with open(os.path.join(work, "err.txt"), encoding="latin-1") as f:
+        err = f.read()
+    check("nubis --init" in err and "ICAO.DAT" in err, f"and says so once the screen is gone: {err!r}")
+    check(SERVER.terminal_state()[0] == "0", "off the alternate screen")
+
+
+def main():
+    scratch = tempfile.mkdtemp(prefix="nubis-details-")
+    try:
+        deep_start_directory(scratch)
+        first_start(scratch)
+    finally:
+        SERVER.kill()
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
+main()
+sys.exit(CHECKS.summary())
