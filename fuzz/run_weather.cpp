@@ -1,7 +1,8 @@
 // Fuzz target: a whole observation file through the weather run, into the scratch
 // directory: a standalone adventure with sound check and a custom module, over an area
 // that holds every station of the fixed directory. Two generations are kept, so each
-// input also renumbers and deletes older sources.
+// input also renumbers and deletes older sources. Whatever the file holds, the
+// adventure's statements must have their forms.
 
 #include <cstddef>
 #include <cstdint>
@@ -40,5 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   p.keepCount = 2;
   p.customModuleName = "MODULE.TXT";
   RunWeather(run, p);
+  fuzz::CheckStatements(fuzz::Scratch::Get().ReadFile("OUT/NUBIS00.TXT"));
   return 0;
 }
