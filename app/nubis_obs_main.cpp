@@ -227,7 +227,7 @@ bool OutputPath(const Options& o, std::string& path, std::ostream& err) {
   }
   nubis::AppSettings settings;
   if (!LoadSettingsFile(settings, err)) return false;
-  const std::string dir = settings.obsInputDir.str();
+  const std::string dir = settings.obsInputDir;
   std::string host;
   if (nubis::dos::ResolvePath(dir, host) != nubis::dos::kOk || !fs::is_directory(host)) {
     err << "nubis-obs: the observation directory " << dir
