@@ -172,6 +172,12 @@ ReadResult ReadCsv(std::string_view text) {
     SourceReport s{f[rawColumn], std::nullopt};
     if (timeColumn >= 0 && static_cast<int>(f.size()) > timeColumn) {
       s.time = ParseTime(f[timeColumn]);
+      // The API's CSV gives obsTime in seconds since 1970.
+      const std::string& t = f[timeColumn];
+      if (!s.time && !t.empty() && t.size() <= 12 &&
+          t.find_first_not_of("0123456789") == std::string::npos) {
+        s.time = FromUnixSeconds(std::stoll(t));
+      }
     }
     result.reports.push_back(std::move(s));
   }

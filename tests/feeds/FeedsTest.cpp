@@ -183,6 +183,9 @@ TEST(ReportFormats, ReadsTheReportsAndTheTimesBesideThem) {
        "x\nstation_id,raw_text,observation_time\nLSZH,\"LSZH 302350Z, 1\",2026-11-30T23:50:00Z\n"
        "EGLL,,2026-11-30T23:50:00Z\nshort\n",
        {"LSZH 302350Z, 1"}, T(2026, 11, 30, 23, 50), 2},
+      {"API CSV, seconds since 1970", Format::kCsv,
+       "icaoId,obsTime,rawOb\nLSZH,1796083200,LSZH 010000Z 1\n", {"LSZH 010000Z 1"},
+       T(2026, 12, 1, 0, 0), 0},
       {"XML", Format::kXml,
        "<response><data><METAR><observation_time>2026-11-30T23:50:00Z</observation_time>"
        "<raw_text>LSZH 302350Z &amp; 1</raw_text></METAR><METAR><raw_text/></METAR></data>"

@@ -15,7 +15,9 @@ environment. No request leaves the loopback address.
 import http.server
 import json
 import os
+import pty
 import re
+import select
 import shutil
 import subprocess
 import sys
@@ -166,6 +168,27 @@ class Case:
         p = subprocess.run([program or NUBIS_OBS, *args], cwd=self.dir, env=e,
                            capture_output=True, timeout=60)
         return p.returncode, p.stdout.decode("latin-1"), p.stderr.decode("latin-1")
+
+    def run_on_terminal(self, *args):
+        """Runs nubis-obs with its stderr on a terminal; returns (exit, what it showed)."""
+        master, slave = pty.openpty()
+        e = dict(os.environ)
+        e.update({"NUBIS_OBS_AWC_URL": f"http://127.0.0.1:{self.server.server_port}",
+                  "NUBIS_OBS_PACE_MS": str(PACE_MS), "NUBIS_OBS_TIMEOUT_MS": str(TIMEOUT_MS)})
+        p = subprocess.run([NUBIS_OBS, *args], cwd=self.dir, env=e, stdout=subprocess.DEVNULL,
+                           stderr=slave, timeout=60)
+        os.close(slave)
+        shown = b""
+        while select.select([master], [], [], 0.5)[0]:
+            try:
+                chunk = os.read(master, 65536)
+            except OSError:
+                break
+            if not chunk:
+                break
+            shown += chunk
+        os.close(master)
+        return p.returncode, shown.decode("latin-1")
 
     def path(self, *parts):
         return os.path.join(self.dir, *parts)
@@ -440,6 +463,9 @@ def test_fetch_date_line_stations_noaa(server):
     _, reports, _ = obs_reports(open(c.path("two.OBS"), "rb").read()) if rc == 0 else (0, [], 0)
     check(rc == 0 and [q.get("ids") for _, _, q, _ in server.log] == [["LSZH,EGLL"]] and
           {r.split()[0] for _, r in reports} == {"LSZH", "EGLL"}, f"stations: {err}")
+    rc, shown = c.run_on_terminal("fetch", "--bbox", "46,7,48,9", "-o", c.path("tty.OBS"))
+    check(rc == 0 and re.search(r"\rnubis-obs: 1 of 1 requests, \d+ reports", shown) is not None,
+          f"a progress line on a terminal: {shown!r}")
     rc, _, err = c.run("fetch", "--stations", "LSZH,EG/L")
     check(rc == 64 and "EG/L" in err, f"a bad station code: {err}")
 
