@@ -50,7 +50,7 @@ install: programs
 # AddressSanitizer and UndefinedBehaviorSanitizer (see fuzz/run-fuzzers).
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS = decode_report run_weather load_settings load_stations
+FUZZ_TARGETS = decode_report run_weather load_settings load_stations read_reports
 fuzz:
 	@bash scripts/install-deps fuzz
 	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -55,25 +55,45 @@ void ObservationFile::Add(std::string_view inputName, Format format, const ReadR
   c.unreadable = read.unreadable;
   const int input = static_cast<int>(counts_.size());
   for (const SourceReport& s : read.reports) {
-    const std::optional<Report> r = ReadReport(s.text);
-    if (!r || r->nil) {
-      ++c.unreadable;
-      continue;
+    // An "=" ends a report wherever it stands: text after it is another report (two
+    // pasted on one line) or none, never part of this one, which the run would end
+    // there.
+    std::vector<std::string_view> pieces;
+    for (std::string_view rest = s.text; !rest.empty();) {
+      const std::size_t end = rest.find('=');
+      const std::string_view piece = rest.substr(0, end);
+      if (piece.find_first_not_of(" \t\r\n") != std::string_view::npos) pieces.push_back(piece);
+      if (end == std::string_view::npos) break;
+      rest.remove_prefix(end + 1);
     }
-    ++c.read;
-    Entry e;
-    e.station = r->station;
-    e.text = r->text;
-    e.input = input;
-    std::optional<UtcTime> t = s.time;
-    if (!t) t = ResolveDayTime(r->timeGroup, reference_);
-    if (t) {
-      e.dated = true;
-      e.time = *t;
+    if (pieces.empty()) ++c.unreadable;
+    // A time given beside the text is the first report's.
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      AddPiece(pieces[i], i == 0 ? s.time : std::nullopt, input, c);
     }
-    entries_.push_back(std::move(e));
   }
   counts_.push_back(std::move(c));
+}
+
+void ObservationFile::AddPiece(std::string_view text, const std::optional<UtcTime>& time,
+                               int input, InputCounts& c) {
+  const std::optional<Report> r = ReadReport(text);
+  if (!r || r->nil) {
+    ++c.unreadable;
+    return;
+  }
+  ++c.read;
+  Entry e;
+  e.station = r->station;
+  e.text = r->text;
+  e.input = input;
+  std::optional<UtcTime> t = time;
+  if (!t) t = ResolveDayTime(r->timeGroup, reference_);
+  if (t) {
+    e.dated = true;
+    e.time = *t;
+  }
+  entries_.push_back(std::move(e));
 }
 
 std::vector<std::string> ObservationFile::Lines() {

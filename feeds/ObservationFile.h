@@ -3,6 +3,7 @@
 // weather run reads: bulletins behind "##DDHH00" lines, newest hour first, each report
 // ended by "=" and broken at blanks into lines of at most 69 characters.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,9 @@ class ObservationFile {
   std::vector<std::string> Lines();
 
  private:
+  void AddPiece(std::string_view text, const std::optional<UtcTime>& time, int input,
+                InputCounts& counts);
+
   struct Entry {
     std::string station;
     std::string text;

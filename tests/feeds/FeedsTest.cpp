@@ -279,6 +279,22 @@ TEST(ObservationFile, KeepsTheNewestOfEachStationNewestHourFirst) {
   EXPECT_EQ(1, all.counts()[0].unreadable);
 }
 
+// The run ends a report at its first "=": no report may hold one before its end. Two
+// reports pasted on one line become two; what follows an "=" and is no report counts as
+// unreadable (the fuzzer found "SOURCE=METARS=" in an XML text).
+TEST(ObservationFile, AnEqualsSignEndsAReportWhereverItStands) {
+  ObservationFile obs(T(2026, 12, 1, 2, 0), false);
+  obs.Add("a", Format::kPlain,
+          Reports({{"LSZH 010020Z 1= EGLL 010010Z 2=", std::nullopt},
+                   {"LFPG 010005Z 3 NOSIG= SOURCE=METARS=", std::nullopt},
+                   {"==", std::nullopt}}));
+  EXPECT_EQ((std::vector<std::string>{"##010000", "LSZH 010020Z 1=", "EGLL 010010Z 2=",
+                                      "LFPG 010005Z 3 NOSIG="}),
+            obs.Lines());
+  EXPECT_EQ(3, obs.counts()[0].read);
+  EXPECT_EQ(3, obs.counts()[0].unreadable);
+}
+
 TEST(Area, TheBoxHoldsTheWholeEllipseAndNoMore) {
   // From 47/8 to 47/10, 60 NM wide: the ellipse reaches 15 NM beyond each position
   // along the line and is 0.8 degrees high at its middle.
