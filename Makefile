@@ -6,7 +6,7 @@ CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # A build with clang (the sanitizer build of CI) needs clang's packages too.
 CLANG_DEPS = $(if $(findstring clang,$(CMAKE_ARGS)),clang)
 
-.PHONY: all deps configure build test programs run install clean fuzz bench
+.PHONY: all deps configure build test programs run install uninstall package clean fuzz bench
 
 all: build
 
@@ -41,10 +41,24 @@ run: programs
 	@cd $(DEMO_DIR) && if [ -t 0 ] && [ -t 1 ]; then ../app/nubis; \
 	  else ../app/nubis-run --area ZURICH OBS/EUROPE.OBS; fi
 
-# The programs into PREFIX/bin, the station lists and the demo into PREFIX/share/nubis.
+# The programs into PREFIX/bin (nubis itself into PREFIX/lib/nubis, with its help
+# file), the station lists and the demo into PREFIX/share/nubis, the manual pages into
+# PREFIX/share/man/man1, the copyright file into PREFIX/share/doc/nubis; all of it below
+# DESTDIR when that is given (staged installs). `make uninstall` with the same PREFIX and
+# DESTDIR removes what `make install` put there.
 PREFIX ?= /usr/local
+DESTDIR ?=
 install: programs
-	@cmake --install $(BUILD) --prefix $(PREFIX)
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
+
+uninstall: programs
+	@bash scripts/uninstall $(BUILD) "$(DESTDIR)" $(PREFIX)
+
+# The Debian package nubis_VERSION_ARCH.deb in $(BUILD)/package (see packaging/).
+package: programs
+	@bash scripts/install-deps package
+	@cpack --config $(BUILD)/CPackConfig.cmake -B $(BUILD)/package >/dev/null
+	@ls $(BUILD)/package/*.deb
 
 # Every fuzz target for FUZZ_SECONDS each, in its own clang build with libFuzzer,
 # AddressSanitizer and UndefinedBehaviorSanitizer (see fuzz/run-fuzzers).

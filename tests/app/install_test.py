@@ -4,13 +4,16 @@
 Usage: install_test.py CMAKE BUILD_DIR SOURCE_DIR
 
 Installs the build into a scratch prefix with `cmake --install`, compares what landed
-there with the source tree's lists and demo, then copies the installed demo into a new
-start directory and runs the installed nubis-run in it, first with the default list and
-then with a continent's list copied over ICAO.DAT.
+there with the source tree's lists and demo, checks the manual pages and the copyright
+file, then copies the installed demo into a new start directory and runs the installed
+nubis-run in it, first with the default list and then with a continent's list copied
+over ICAO.DAT. Last, an install below a DESTDIR (as `make install DESTDIR=...` makes
+it) is taken away again by scripts/uninstall, which must leave other files alone.
 """
 
 import filecmp
 import glob
+import gzip
 import os
 import shutil
 import subprocess
@@ -32,6 +35,34 @@ def check(condition, what):
 
 def same_file(a, b):
     return os.path.isfile(a) and os.path.isfile(b) and filecmp.cmp(a, b, shallow=False)
+
+
+def staged_install_and_uninstall(scratch):
+    dest, prefix = os.path.join(scratch, "dest"), "/opt/nubis"
+    root = dest + prefix
+    there_before = os.path.lexists(prefix)
+    p = subprocess.run([CMAKE, "--install", BUILD, "--prefix", prefix], capture_output=True,
+                       env={**os.environ, "DESTDIR": dest})
+    check(p.returncode == 0 and os.access(os.path.join(root, "bin", "nubis-run"), os.X_OK),
+          f"an install below DESTDIR lands in DESTDIR/PREFIX: {p.stderr.decode()[-300:]!r}")
+    check(there_before or not os.path.lexists(prefix), f"nothing is installed into {prefix} itself")
+    installed = [os.path.relpath(os.path.join(b, f), root) for b, _, fs in os.walk(root) for f in fs]
+    # Files that are not NUBIS's: beside the programs and the pages, and a user's own
+    # file inside a NUBIS directory.
+    foreign = ["bin/other-program", "share/man/man1/other.1.gz", "share/nubis/MY-NOTES.TXT"]
+    for rel in foreign:
+        with open(os.path.join(root, rel), "w") as f:
+            f.write("not NUBIS's\n")
+    p = subprocess.run(["bash", os.path.join(SOURCE, "scripts", "uninstall"), BUILD, dest, prefix],
+                       capture_output=True)
+    check(p.returncode == 0, f"scripts/uninstall succeeds: {p.stderr.decode()[-300:]!r}")
+    left = sorted(os.path.relpath(os.path.join(b, f), root) for b, _, fs in os.walk(root) for f in fs)
+    check(left == sorted(foreign), f"uninstall removes every installed file and no other: {left}")
+    check(len(installed) > 20, f"the install had files to remove: {len(installed)}")
+    for rel in ("lib/nubis", "share/doc/nubis", "share/nubis/demo", "share/nubis/stations"):
+        check(not os.path.exists(os.path.join(root, rel)), f"uninstall removes the empty {rel}")
+    check(os.path.isdir(os.path.join(root, "share", "nubis")),
+          "a NUBIS directory that still holds a user's file stays")
 
 
 def main():
@@ -71,6 +102,16 @@ def main():
             check(os.path.isfile(os.path.join(os.path.dirname(real), "NUBIS06.hlp")),
                   "the help file stands beside the program's resolved path")
 
+        for page in ("nubis", "nubis-run"):
+            path = os.path.join(prefix, "share", "man", "man1", page + ".1.gz")
+            text = gzip.decompress(open(path, "rb").read()).decode() if os.path.isfile(path) else ""
+            check(text.startswith(f".TH {page.upper()} 1 "), f"share/man/man1/{page}.1.gz is its page")
+        copyright_file = os.path.join(prefix, "share", "doc", "nubis", "copyright")
+        copyright_text = open(copyright_file, "rb").read() if os.path.isfile(copyright_file) else b""
+        for name in ("LICENSE", "data/NOTICE"):
+            with open(os.path.join(SOURCE, name), "rb") as f:
+                check(f.read().strip() in copyright_text, f"share/doc/nubis/copyright holds {name}")
+
         # A start directory of one's own, as the README sets it up.
         start = os.path.join(scratch, "home", "nubis")
         shutil.copytree(os.path.join(share, "demo"), start)
@@ -108,6 +149,8 @@ def main():
         made = os.path.join(scratch, "init-nubis-run")
         p = subprocess.run([program, "--area", "ZURICH", "OBS/EUROPE.OBS"], cwd=made, capture_output=True)
         check(p.returncode == 0, f"a run in the directory --init made (exit {p.returncode})")
+
+        staged_install_and_uninstall(scratch)
     finally:
         shutil.rmtree(scratch)
     print(f"{checks - len(failures)} passed, {len(failures)} failed")
