@@ -7,9 +7,9 @@ Builds the package into a scratch directory and checks its control fields (name,
 version, the shared libraries of the programs among its dependencies) and its files
 (programs, help file, manual pages, copyright file, station lists, demo). Then, as root
 with dpkg, installs it with `dpkg -i`, sets up a start directory from the installed
-files (with `nubis-run --init` where the program has it, else by copying the installed
-demo), makes a run there with the installed nubis-run, removes the package with
-`dpkg -r` and checks that its files are gone and the start directory's are not. As
+files with `nubis-run --init`, makes a run there with the installed nubis-run, removes
+the package with `dpkg -r` and checks that its files are gone and the start
+directory's are not. As
 any other user, or where a nubis package is installed already, that half is a SKIP.
 Package tests of several builds on one machine take turns (a lock file).
 """
@@ -143,20 +143,14 @@ def dpkg(*args):
 
 
 def installed_start_directory(start):
-    """A start directory from the installed files, as a new user makes one."""
-    help_text = run(["/usr/bin/nubis-run", "--help"]).stdout
-    if "--init" in help_text:
-        p = run(["/usr/bin/nubis-run", "--init", start])
-        check(p.returncode == 0, f"nubis-run --init makes a start directory: {p.stderr!r}")
-        for name in ("ICAO.DAT", "NUBIS06.INI"):
-            check(os.path.isfile(os.path.join(start, name)), f"--init put {name} there")
-        obs = os.path.join(start, "OBS")
-        os.makedirs(obs, exist_ok=True)
-        shutil.copy("/usr/share/nubis/demo/OBS/EUROPE.OBS", obs)
-    else:
-        print("NOTE: this nubis-run has no --init: the start directory is a copy of the "
-              "installed demo")
-        shutil.copytree("/usr/share/nubis/demo", start)
+    """A start directory made by the installed nubis-run from the installed data."""
+    p = run(["/usr/bin/nubis-run", "--init", start])
+    check(p.returncode == 0, f"nubis-run --init makes a start directory: {p.stdout!r} {p.stderr!r}")
+    check("/usr/share/nubis" in p.stdout, f"--init names the installed data: {p.stdout!r}")
+    check(os.path.isfile(os.path.join(start, "ICAO.DAT"))
+          and read(os.path.join(start, "ICAO.DAT")) == read("/usr/share/nubis/ICAO.DAT"),
+          "--init copied the installed station list")
+    check(os.path.isfile(os.path.join(start, "NUBIS06.INI")), "--init wrote NUBIS06.INI")
 
 
 def install_and_use(deb, scratch):
