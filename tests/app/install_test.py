@@ -15,6 +15,7 @@ import filecmp
 import glob
 import gzip
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -106,6 +107,14 @@ def main():
             path = os.path.join(prefix, "share", "man", "man1", page + ".1.gz")
             text = gzip.decompress(open(path, "rb").read()).decode() if os.path.isfile(path) else ""
             check(text.startswith(f".TH {page.upper()} 1 "), f"share/man/man1/{page}.1.gz is its page")
+            # Every option the program's usage names is in its page.
+            exe = os.path.join(prefix, "bin", page)
+            usage = subprocess.run([exe, "--help"], capture_output=True, text=True).stdout
+            options = set(re.findall(r"(?<![\w-])--[a-z][a-z-]*", usage))
+            roff = text.replace("\\-", "-")
+            check(len(options) >= 2, f"{page} --help names its options: {sorted(options)}")
+            missing = sorted(o for o in options if o not in roff)
+            check(not missing, f"the page {page}(1) tells of every option of its usage: missing {missing}")
         copyright_file = os.path.join(prefix, "share", "doc", "nubis", "copyright")
         copyright_text = open(copyright_file, "rb").read() if os.path.isfile(copyright_file) else b""
         for name in ("LICENSE", "data/NOTICE"):
