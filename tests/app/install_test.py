@@ -103,7 +103,10 @@ def main():
             check(os.path.isfile(os.path.join(os.path.dirname(real), "NUBIS06.hlp")),
                   "the help file stands beside the program's resolved path")
 
-        for page in ("nubis", "nubis-run"):
+        # Every program in bin/ has its manual page.
+        programs = sorted(os.listdir(os.path.join(prefix, "bin")))
+        check("nubis-run" in programs and "nubis" in programs, f"bin/ holds the programs: {programs}")
+        for page in programs:
             path = os.path.join(prefix, "share", "man", "man1", page + ".1.gz")
             text = gzip.decompress(open(path, "rb").read()).decode() if os.path.isfile(path) else ""
             check(text.startswith(f".TH {page.upper()} 1 "), f"share/man/man1/{page}.1.gz is its page")

@@ -18,6 +18,7 @@ import fcntl
 import glob
 import gzip
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -60,19 +61,26 @@ def project_version():
 
 
 def library_packages(program):
-    """The Debian packages of the shared libraries a program loads (ldd, dpkg -S)."""
-    p = run(["ldd", program]) if shutil.which("ldd") else None
-    if p is None or p.returncode != 0:
+    """The Debian packages of the shared libraries a program links itself (its NEEDED
+    entries, found where ldd resolves them, then dpkg -S)."""
+    if shutil.which("readelf") is None or shutil.which("ldd") is None:
         return {}
+    dynamic = run(["readelf", "-d", program]).stdout
+    needed = re.findall(r"\(NEEDED\)\s+Shared library: \[([^\]]+)\]", dynamic)
+    resolved = {}
+    for line in run(["ldd", program]).stdout.splitlines():
+        words = line.split()
+        if len(words) >= 3 and words[1] == "=>":
+            resolved[words[0]] = words[2]
     found = {}
-    for line in p.stdout.splitlines():
-        if "=>" not in line or len(line.split()) < 3:
+    for soname in needed:
+        path = resolved.get(soname)
+        if path is None:
             continue
-        path = line.split()[2]
         for candidate in (path, os.path.realpath(path)):
             q = run(["dpkg", "-S", candidate])
             if q.returncode == 0:
-                found[os.path.basename(path)] = q.stdout.split(":")[0]
+                found[soname] = q.stdout.split(":")[0]
                 break
     return found
 
@@ -114,7 +122,10 @@ def check_package(deb, scratch):
         for library, package in library_packages(program).items():
             check(package in names, f"{os.path.basename(program)} loads {library}: its "
                                     f"package {package} is a dependency ({depends})")
-    for page in ("nubis", "nubis-run"):
+    if os.path.exists(os.path.join(BUILD, "app", "nubis-obs")):
+        check(os.path.isfile(os.path.join(usr, "bin", "nubis-obs")), "the package holds /usr/bin/nubis-obs")
+        check("libcurl4" in names, f"nubis-obs's libcurl is a dependency: {depends}")
+    for page in sorted(os.listdir(os.path.join(usr, "bin"))):
         path = os.path.join(usr, "share", "man", "man1", page + ".1.gz")
         text = gzip.decompress(read(path)).decode() if os.path.isfile(path) else ""
         check(text.startswith(f".TH {page.upper()} 1 ") and f"NUBIS {project_version()}" in text,
