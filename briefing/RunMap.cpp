@@ -276,7 +276,12 @@ void AreaAndRoute(std::string& svg, const Projection& p, const AreaSeconds& a) {
   const double ry = e.semiMinor * p.scale;
   const std::string stroke =
       "fill=\"none\" stroke=\"" + std::string(kOutline) + "\" stroke-width=\"2.5\"";
-  if (ry < 0.5) {
+  // A negative width leaves no point inside: the distances to the two positions add up
+  // to their distance at least, more than the limit.
+  const double d = std::hypot(a.toLatitude - a.fromLatitude, a.toLongitude - a.fromLongitude);
+  if (e.semiMajor * 2 * kSecondsPerDegree < d) {
+    // Nothing to outline.
+  } else if (ry < 0.5) {
     // No width: the area is the route itself, and an ellipse this flat draws nothing.
     const double r = std::cos(e.angle * kPi / 180) * rx;
     const double s = std::sin(e.angle * kPi / 180) * rx;

@@ -97,6 +97,8 @@ AREAS = [
      [("DGLT", "120.0", "60.0", "L"), ("DGST", "198.0", "36.0", "R")]),
     ("POINT", 0, 0, ("N60.00", "E010.00"), ("N60.00", "E010.00"), 100,
      [("PTIN", "30.0", "0.0", "-"), ("PTEA", "30.0", "0.0", "-")]),
+    # A negative width leaves nothing inside, not even the route itself.
+    ("NEGATIVE", 0, 0, ("N10.00", "E020.00"), ("N10.00", "E022.00"), -10, []),
 ]
 
 CATEGORY_COLOURS = {"VFR": (0x00, 0xA0, 0x00), "MVFR": (0x00, 0x50, 0xFF),
