@@ -172,7 +172,8 @@ Size CursesBackend::GetSize() const {
 }
 
 void CursesBackend::DrawCell(int x, int y, Cell cell) {
-  const TerminalStyle style = StyleOf(grey_ ? GreyAttr(cell.attr) : cell.attr, depth_);
+  const TerminalStyle style =
+      grey_ ? BlackWhiteStyleOf(cell.attr, depth_) : StyleOf(cell.attr, depth_);
   wchar_t text[2] = {L' ', L'\0'};
   if (!style.invisible) {
     text[0] = unicode_ ? static_cast<wchar_t>(Cp437ToUnicode(cell.ch))

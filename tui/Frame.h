@@ -4,6 +4,7 @@
 // the top-left corner; a click on the icon closes the window.
 
 #include <string>
+#include <string_view>
 
 #include "tui/View.h"
 
@@ -18,6 +19,11 @@ class Frame : public View {
   // Where the close icon stands in the top line.
   static constexpr int kIconLeft = 2;
   static constexpr int kIconWidth = 3;
+
+  // The narrowest frame that shows `title` whole, between its blanks, beside the icon.
+  static constexpr int WidthForTitle(std::string_view title) {
+    return static_cast<int>(title.size()) + 2 + 2 * (kIconLeft + kIconWidth);
+  }
 };
 
 }  // namespace nubis::tui

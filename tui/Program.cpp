@@ -58,12 +58,23 @@ void Program::Layout(Size size) {
     const int top = 1;
     const int bottom = size.height - 1;
     desktop_->Locate({0, top, size.width, std::max(top, bottom)});
-    // Dialogs that no longer fit move back onto the desktop.
+    // Dialogs that no longer fit move onto the desktop, and go back to their own
+    // places once the screen has room again. A dialog moved since it was pushed keeps
+    // where it was moved to.
     for (const auto& c : desktop_->children()) {
       const Rect& b = c->bounds();
-      const int x = std::max(0, std::min(b.left, desktop_->bounds().Width() - b.Width()));
-      const int y = std::max(0, std::min(b.top, desktop_->bounds().Height() - b.Height()));
+      const Point at{b.left, b.top};
+      auto pushed = pushed_.find(c.get());
+      if (pushed != pushed_.end() && pushed->second.placed != at) pushed->second.home = at;
+      const Point home = pushed != pushed_.end() ? pushed->second.home : at;
+      const int x = std::max(0, std::min(home.x, desktop_->bounds().Width() - b.Width()));
+      const int y = std::max(0, std::min(home.y, desktop_->bounds().Height() - b.Height()));
       c->MoveTo(x, y);
+      if (Point{x, y} == home) {
+        if (pushed != pushed_.end()) pushed_.erase(pushed);
+      } else {
+        pushed_[c.get()] = Pushed{home, Point{x, y}};
+      }
     }
   }
 }
@@ -136,6 +147,7 @@ void Program::DisableCommand(std::uint16_t command) {
 
 void Program::Forget(View* view) {
   if (capture_ == view) capture_ = nullptr;
+  pushed_.erase(view);
   for (Group*& g : modal_) {
     if (g == view) g = nullptr;
   }
@@ -171,7 +183,9 @@ void Program::GetEvent(Event& event) {
     if (event.kind != EventKind::kResize && event.kind != EventKind::kQuitRequest && !altX) {
       event.Clear();
     } else if (altX) {
-      event = Event::Command(kCmQuit);
+      // The notice promises that Alt-X ends the program, whatever dialog is open: every
+      // modal loop ends, as on a request to quit.
+      event = Event::QuitRequest();
     }
     return;
   }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "tui/Backend.h"
@@ -111,6 +112,13 @@ class Program : public Group {
   std::uint8_t mouseButtons_ = 0;
   Point mouseWhere_;
   bool quitting_ = false;
+  // Dialogs that a small screen pushed away from their own places: where they belong,
+  // and where they were put.
+  struct Pushed {
+    Point home;
+    Point placed;
+  };
+  std::unordered_map<const View*, Pushed> pushed_;
   // When the last frame was shown, on the backend's clock, and whether a frame waits.
   bool framesShown_ = false;
   std::int64_t lastFrameMs_ = 0;

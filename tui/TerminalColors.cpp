@@ -60,6 +60,18 @@ TerminalStyle StyleOf(std::uint8_t attr, ColorDepth depth) {
   return style;
 }
 
+TerminalStyle BlackWhiteStyleOf(std::uint8_t attr, ColorDepth depth) {
+  TerminalStyle style = StyleOf(GreyAttr(attr), depth);
+  // Bold is ours to give here: on eight colours every white grey would be bold, and
+  // normal text would look like a hot letter.
+  const std::uint8_t foreground = ForegroundOf(attr);
+  style.bold = foreground == kWhite || foreground == kYellow;
+  if ((foreground & 0x07) == kBlue || foreground == kDarkGray || foreground == kYellow) {
+    style.underline = true;
+  }
+  return style;
+}
+
 ColorPairPool::Pair ColorPairPool::Find(int foreground, int background) {
   const auto key = std::make_pair(foreground, background);
   if (const auto it = pairs_.find(key); it != pairs_.end()) return {it->second, false};

@@ -38,6 +38,12 @@ std::uint8_t GreyAttr(std::uint8_t attr);
 
 TerminalStyle StyleOf(std::uint8_t attr, ColorDepth depth);
 
+// The style in the black-and-white mode (NO_COLOR): the grey attribute, and video
+// attributes on top, since greys alone make one of normal, disabled and hot-letter text:
+// only white and yellow text is bold; blue and dark grey text (the disabled kind) and
+// yellow text is underlined.
+TerminalStyle BlackWhiteStyleOf(std::uint8_t attr, ColorDepth depth);
+
 // Colour pairs 1 to pairCount - 1 (pair 0 is the terminal's own default and stays
 // unused), allocated lazily for (foreground, background) in curses colour numbers.
 class ColorPairPool {

@@ -6,6 +6,7 @@
 
 #include "text/TextUtil.h"
 
+#include "tui/Frame.h"
 #include "tui/StaticText.h"
 #include "ui/FramedButton.h"
 #include "ui/LabelledList.h"
@@ -129,8 +130,9 @@ std::int16_t MessageBoxes::SelectFromList(std::string_view text, std::string_vie
     longest = std::max(longest, item.size());
     items.push_back(std::move(item));
   }
-  // The width is an 8-bit number.
-  const int width = static_cast<int>((longest + 21) & 0xFF);
+  // The width is an 8-bit number; the title is to be read whole, also over short names.
+  const int width =
+      std::max(static_cast<int>((longest + 21) & 0xFF), Frame::WidthForTitle(title));
   const int height = 14;
   auto dialog = std::make_unique<Dialog>(Rect{0, 0, width, height}, title);
   dialog->options |= kOptCentered;

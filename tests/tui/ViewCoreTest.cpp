@@ -211,14 +211,52 @@ TEST(Layout, ResizeRelaysAndATooSmallScreenOnlyTakesAltX) {
   s.backend.PushResize({60, 20});
   s.backend.PushKey(kKeyF3);
   s.backend.PushKey(kKeyAltX);
+  s.backend.PushKey(kKeyF3);
   s.program.Run();
-  EXPECT_FALSE(s.program.quitting());  // ended by Alt-X, not by the end of the input
-  EXPECT_EQ(0u, s.backend.pendingEvents());
+  EXPECT_EQ(1u, s.backend.pendingEvents());  // ended by Alt-X, not by the end of the input
   EXPECT_EQ(60, s.shown().width());
   std::string notice;
   for (int x = 0; x < 13; ++x) notice.push_back(static_cast<char>(s.shown().At(x, 0).ch));
   EXPECT_EQ("NUBIS needs a", notice);
   EXPECT_EQ((Rect{0, 1, 60, 19}), s.program.desktop()->bounds());
+}
+
+TEST(Layout, ATooSmallScreenEndsOnAltXAlsoWithADialogOpen) {
+  Screen s;
+  s.backend.PushResize({60, 20});
+  s.backend.PushKey(kKeyAltX);
+  s.backend.PushKey(kKeyF3);
+  Dialog dialog({10, 2, 50, 12}, "Open");
+  EXPECT_EQ(kCmCancel, s.program.ExecView(&dialog));
+  EXPECT_EQ(1u, s.backend.pendingEvents());  // Alt-X, not the end of the input, ended it
+  EXPECT_TRUE(s.program.quitting());  // and the program's own loop ends at once
+  s.program.desktop()->Remove(&dialog).release();
+}
+
+TEST(Layout, DialogsGoBackToTheirPlacesWhenTheScreenGrowsAgain) {
+  Screen s;
+  auto* placed = s.program.desktop()->Insert(std::make_unique<Dialog>(Rect{15, 0, 65, 22}, "Area"));
+  auto* moved = s.program.desktop()->Insert(std::make_unique<Dialog>(Rect{40, 3, 70, 10}, "Moved"));
+  s.backend.PushResize({70, 20});
+  s.backend.PushResize({60, 20});
+  s.backend.PushKey(kKeyF3);  // handled between the sizes: the user moves a dialog
+  s.backend.PushResize({80, 25});
+  s.backend.PushResize({100, 30});
+  std::vector<std::pair<Point, Point>> seen;
+  for (int i = 0; i < 5; ++i) {
+    Event e;
+    s.program.GetEvent(e);
+    s.program.HandleEvent(e);
+    if (e.kind == EventKind::kNothing && i == 2) moved->MoveTo(5, 5);
+    seen.push_back({Point{placed->bounds().left, placed->bounds().top},
+                    Point{moved->bounds().left, moved->bounds().top}});
+  }
+  EXPECT_EQ((Point{15, 0}), seen[0].first) << "70 wide still holds it";
+  EXPECT_EQ((Point{10, 0}), seen[1].first) << "pushed left on a 60-column screen";
+  EXPECT_EQ((Point{15, 0}), seen[3].first) << "back at column 15 on 80x25";
+  EXPECT_EQ((Point{15, 0}), seen[4].first);
+  EXPECT_EQ((Point{30, 3}), seen[1].second);
+  EXPECT_EQ((Point{5, 5}), seen[4].second) << "a dialog the user moved stays where it went";
 }
 
 // A paced redraw shows at most one frame every kFrameMs on the backend's clock; one asked

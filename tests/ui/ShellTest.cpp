@@ -7,8 +7,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "tui/HeadlessBackend.h"
+#include "tui/TerminalColors.h"
+#include "ui/AppPalettes.h"
 #include "tui/Snapshot.h"
 #include "tests/support/TempDir.h"
 
@@ -18,6 +21,32 @@ namespace {
 using namespace tui;
 
 const std::filesystem::path kSnapshots = NUBIS_UI_SNAPSHOT_DIR;
+
+// Without colours (NO_COLOR) the roles of a menu entry and of a control must still be
+// told apart: normal text, a hot letter and a disabled entry each look their own way.
+TEST(BlackWhiteLook, HotLettersAndDisabledItemsStandApart) {
+  const struct {
+    const char* what;
+    std::vector<int> entries;  // application palette entries, from 1
+  } groups[] = {
+      {"menu: normal, disabled, shortcut", {2, 3, 4}},
+      {"menu selected: normal, disabled", {5, 6}},
+      {"button: normal, disabled, shortcut", {42, 45, 46}},
+  };
+  for (tui::ColorDepth depth : {tui::ColorDepth::kSixteen, tui::ColorDepth::kEight}) {
+    for (const auto& g : groups) {
+      std::vector<tui::TerminalStyle> styles;
+      for (int e : g.entries) {
+        const auto attr = static_cast<std::uint8_t>(kBlackWhitePalette[static_cast<std::size_t>(e - 1)]);
+        const tui::TerminalStyle style = tui::BlackWhiteStyleOf(attr, depth);
+        for (const tui::TerminalStyle& other : styles) {
+          EXPECT_FALSE(other == style) << g.what << ": entry " << e << " looks like another";
+        }
+        styles.push_back(style);
+      }
+    }
+  }
+}
 
 TEST(CommandBuilderTest, EntriesGetCommandsAndHelpContextsInTheirOrder) {
   CommandBuilder b;
