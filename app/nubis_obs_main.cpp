@@ -169,6 +169,10 @@ std::optional<int> ParseArguments(const std::vector<std::string>& args, Options&
   if (o.hour >= 0 && o.source != Source::kNoaa) {
     return UsageError(kProgram, "--hour is for --source noaa", err);
   }
+  if (line.Has("hours") && o.source == Source::kNoaa) {
+    return UsageError(kProgram, "--hours is for the data service; NOAA's file holds one hour (--hour)",
+                      err);
+  }
   return std::nullopt;
 }
 

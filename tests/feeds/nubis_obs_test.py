@@ -147,6 +147,15 @@ def in_box(st, box):
     return s <= lat <= n and w <= lon <= e
 
 
+def local_env(extra):
+    """The environment of a run: no proxy, so that every request goes to 127.0.0.1 itself."""
+    e = {k: v for k, v in os.environ.items()
+         if k.lower() not in ("http_proxy", "https_proxy", "all_proxy", "no_proxy")}
+    e["NO_PROXY"] = "*"
+    e.update(extra)
+    return e
+
+
 class Case:
     """A scratch start directory (a copy of the demo) and a fresh server log."""
 
@@ -159,11 +168,10 @@ class Case:
         server.faults.clear()
 
     def run(self, *args, env=None, program=None):
-        e = dict(os.environ)
-        e.update({"NUBIS_OBS_AWC_URL": f"http://127.0.0.1:{self.server.server_port}",
-                  "NUBIS_OBS_NOAA_URL": f"http://127.0.0.1:{self.server.server_port}/",
-                  "NUBIS_OBS_PACE_MS": str(PACE_MS), "NUBIS_OBS_TIMEOUT_MS": str(TIMEOUT_MS),
-                  "NUBIS_OBS_ANSWER_LIMIT": str(LIMIT), "NUBIS_OBS_NOW": EXPECTED["now"]})
+        e = local_env({"NUBIS_OBS_AWC_URL": f"http://127.0.0.1:{self.server.server_port}",
+                       "NUBIS_OBS_NOAA_URL": f"http://127.0.0.1:{self.server.server_port}/",
+                       "NUBIS_OBS_PACE_MS": str(PACE_MS), "NUBIS_OBS_TIMEOUT_MS": str(TIMEOUT_MS),
+                       "NUBIS_OBS_ANSWER_LIMIT": str(LIMIT), "NUBIS_OBS_NOW": EXPECTED["now"]})
         e.update(env or {})
         p = subprocess.run([program or NUBIS_OBS, *args], cwd=self.dir, env=e,
                            capture_output=True, timeout=60)
@@ -172,9 +180,8 @@ class Case:
     def run_on_terminal(self, *args):
         """Runs nubis-obs with its stderr on a terminal; returns (exit, what it showed)."""
         master, slave = pty.openpty()
-        e = dict(os.environ)
-        e.update({"NUBIS_OBS_AWC_URL": f"http://127.0.0.1:{self.server.server_port}",
-                  "NUBIS_OBS_PACE_MS": str(PACE_MS), "NUBIS_OBS_TIMEOUT_MS": str(TIMEOUT_MS)})
+        e = local_env({"NUBIS_OBS_AWC_URL": f"http://127.0.0.1:{self.server.server_port}",
+                       "NUBIS_OBS_PACE_MS": str(PACE_MS), "NUBIS_OBS_TIMEOUT_MS": str(TIMEOUT_MS)})
         p = subprocess.run([NUBIS_OBS, *args], cwd=self.dir, env=e, stdout=subprocess.DEVNULL,
                            stderr=slave, timeout=60)
         os.close(slave)
@@ -466,6 +473,10 @@ def test_fetch_date_line_stations_noaa(server):
     rc, shown = c.run_on_terminal("fetch", "--bbox", "46,7,48,9", "-o", c.path("tty.OBS"))
     check(rc == 0 and re.search(r"\rnubis-obs: 1 of 1 requests, \d+ reports", shown) is not None,
           f"a progress line on a terminal: {shown!r}")
+    server.log.clear()
+    rc, _, err = c.run("fetch", "--source", "noaa", "--hours", "3", "--bbox", "46,7,48,9")
+    check(rc == 64 and "--hours is for the data service" in err and server.log == [],
+          f"--hours with noaa is refused, nothing asked: {err}")
     rc, _, err = c.run("fetch", "--stations", "LSZH,EG/L")
     check(rc == 64 and "EG/L" in err, f"a bad station code: {err}")
 
