@@ -343,6 +343,36 @@ int ReplaceFile(std::string_view from, std::string_view to) {
   return IoErrorFromErrno(err, false);
 }
 
+int LinkFile(std::string_view from, std::string_view to) {
+  std::string fromHost;
+  std::string toHost;
+  if (int error = ResolvePath(from, fromHost)) return error;
+  if (int error = ResolvePath(to, toHost)) return error;
+  if (link(fromHost.c_str(), toHost.c_str()) == 0) return kOk;
+  const int err = errno;
+  if (err == EEXIST) return kAccessDenied;
+  return host::ErrorOf(err, fromHost);
+}
+
+bool SameFile(std::string_view a, std::string_view b) {
+  std::string aHost;
+  std::string bHost;
+  struct stat aStat;
+  struct stat bStat;
+  return ResolvePath(a, aHost) == kOk && ResolvePath(b, bHost) == kOk &&
+         lstat(aHost.c_str(), &aStat) == 0 && lstat(bHost.c_str(), &bStat) == 0 &&
+         S_ISREG(aStat.st_mode) && aStat.st_dev == bStat.st_dev && aStat.st_ino == bStat.st_ino &&
+         aHost != bHost;
+}
+
+int UnlinkSecondName(std::string_view name, std::string_view other) {
+  if (!SameFile(name, other)) return kAccessDenied;
+  std::string hostPath;
+  if (int error = ResolvePath(name, hostPath)) return error;
+  if (unlink(hostPath.c_str()) != 0) return host::ErrorOf(errno, hostPath);
+  return kOk;
+}
+
 int SyncDirectory(std::string_view dosPath) {
   std::string hostPath;
   if (int error = ResolvePath(dosPath, hostPath)) return error;

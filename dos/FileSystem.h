@@ -56,6 +56,16 @@ int ReplaceFile(std::string_view from, std::string_view to);
 // that cannot sync a directory is taken as one that needs no sync.
 int SyncDirectory(std::string_view dosPath);
 
+// Gives an existing file a second name, never replacing anything (kAccessDenied when
+// `to` exists). Fails on a file system without hard links; RenameFile then serves.
+int LinkFile(std::string_view from, std::string_view to);
+// True when both names exist and are one file (hard links of each other).
+bool SameFile(std::string_view a, std::string_view b);
+// Removes `name`, a second name of the file that `other` names (after LinkFile): the
+// file stays, so its read-only bit does not stand in the way. kAccessDenied when the
+// two are not one file.
+int UnlinkSecondName(std::string_view name, std::string_view other);
+
 // The attribute bits of an existing file or directory.
 int GetAttributes(std::string_view dosPath, std::uint8_t& attributes);
 // Sets or clears the read-only bit (the owner's write permission).

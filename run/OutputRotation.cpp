@@ -52,6 +52,7 @@ struct Plan {
 Plan MakePlan(bool standalone, int keepCount) {
   Plan plan;
   plan.extensionCount = standalone ? 2 : 1;
+  std::vector<std::string> oldest;  // the files numbered keepCount
   for (std::size_t e = 0; e < plan.extensionCount; ++e) {
     dos::FileFinder finder;
     const std::string pattern = "NUBIS??" + std::string(kExtensions[e]);
@@ -65,6 +66,8 @@ Plan MakePlan(bool standalone, int keepCount) {
       const int n = (name[5] - '0') * 10 + (name[6] - '0');
       if (n < keepCount) {
         plan.present[e][n] = true;
+      } else if (n == keepCount) {
+        oldest.push_back(GenerationName(n, kExtensions[e]));
       } else {
         plan.deletions.push_back(GenerationName(n, kExtensions[e]));
       }
@@ -73,13 +76,41 @@ Plan MakePlan(bool standalone, int keepCount) {
   int firstFree = 0;
   while (firstFree < keepCount) {
     bool taken = false;
-    for (std::size_t e = 0; e < plan.extensionCount; ++e)
+    for (std::size_t e = 0; e < plan.extensionCount; ++e) {
       taken = taken || plan.present[e][firstFree];
+    }
     if (!taken) break;
     ++firstFree;
   }
+  // The oldest kept generation goes only when the one below needs its number: after a
+  // run killed half-way, the gap it left is filled instead, and no second generation
+  // is lost for the one run.
+  if (firstFree == keepCount) {
+    plan.deletions.insert(plan.deletions.end(), oldest.begin(), oldest.end());
+  }
   for (int i = firstFree - 1; i >= 0; --i) plan.moves.push_back(i);
   return plan;
+}
+
+// Moves generation i up by one, its files together: each gets its new name as a second
+// name first, and loses the old one only when all have theirs. A kill in between leaves
+// a generation under two numbers, which FinishInterruptedMove recognises; a file system
+// without links renames each file at once.
+void MoveGeneration(const Plan& plan, int i) {
+  std::vector<std::pair<std::string, std::string>> linked;
+  for (std::size_t e = 0; e < plan.extensionCount; ++e) {
+    if (!plan.present[e][i]) continue;
+    const std::string from = GenerationName(i, kExtensions[e]);
+    const std::string to = GenerationName(i + 1, kExtensions[e]);
+    if (dos::LinkFile(from, to) == dos::kOk) {
+      linked.emplace_back(from, to);
+    } else {
+      dos::Check(dos::RenameFile(from, to), "rename " + from + " to", to);
+    }
+  }
+  for (const auto& [from, to] : linked) {
+    dos::Check(dos::UnlinkSecondName(from, to), "rename " + from + " to", to);
+  }
 }
 
 int ClampKeep(int keepCount) {
@@ -118,7 +149,7 @@ void CheckRotation(std::string_view directory, bool standalone, int keepCount) {
       const std::string from = GenerationName(top, kExtensions[e]);
       const std::string to = GenerationName(top + 1, kExtensions[e]);
       // A name at keepCount is deleted first, unless it is no file.
-      const bool deleted = top + 1 >= keepCount && dos::FileExists(to);
+      const bool deleted = top + 1 == keepCount && dos::FileExists(to);
       if (!deleted && NameTaken(to)) {
         dos::FatalIoError(dos::kAccessDenied, "rename " + from + " to", to);
       }
@@ -138,14 +169,40 @@ void RotateOutputs(std::string_view directory, bool standalone, int keepCount) {
   for (const std::string& doomed : plan.deletions) {
     dos::Check(dos::DeleteFile(doomed), "delete", doomed);
   }
-  // A generation's files move together, the source first; from the highest number
-  // down, so that every new name is free.
-  for (const int i : plan.moves) {
-    for (std::size_t e = 0; e < plan.extensionCount; ++e) {
-      if (!plan.present[e][i]) continue;
-      const std::string from = GenerationName(i, kExtensions[e]);
-      const std::string to = GenerationName(i + 1, kExtensions[e]);
-      dos::Check(dos::RenameFile(from, to), "rename " + from + " to", to);
+  // From the highest number down, so that every new name is free.
+  for (const int i : plan.moves) MoveGeneration(plan, i);
+  visit.Return();
+}
+
+void FinishInterruptedMove(std::string_view directory) {
+  DirectoryVisit visit(directory);
+  // Only numbers where a file is can be the two ends of a move.
+  const Plan found = MakePlan(true, kGenerations - 1);
+  for (int n = 0; n + 1 < kGenerations - 1; ++n) {
+    bool interrupted = false;
+    for (std::size_t e = 0; e < kExtensions.size(); ++e) {
+      interrupted = interrupted ||
+                    (found.present[e][n] && found.present[e][n + 1] &&
+                     dos::SameFile(GenerationName(n, kExtensions[e]),
+                                   GenerationName(n + 1, kExtensions[e])));
+    }
+    if (!interrupted) continue;
+    // Generation n was on its way to n + 1: the files that have no new name yet get
+    // one, then the old names go.
+    for (std::size_t e = 0; e < kExtensions.size(); ++e) {
+      if (!found.present[e][n] || found.present[e][n + 1]) continue;
+      const std::string from = GenerationName(n, kExtensions[e]);
+      const std::string to = GenerationName(n + 1, kExtensions[e]);
+      if (dos::LinkFile(from, to) != dos::kOk) {
+        dos::Check(dos::RenameFile(from, to), "rename " + from + " to", to);
+      }
+    }
+    for (const std::string_view extension : kExtensions) {
+      const std::string from = GenerationName(n, extension);
+      const std::string to = GenerationName(n + 1, extension);
+      if (dos::SameFile(from, to)) {
+        dos::Check(dos::UnlinkSecondName(from, to), "rename " + from + " to", to);
+      }
     }
   }
   visit.Return();

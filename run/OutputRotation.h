@@ -7,9 +7,11 @@
 // The renumbering comes at the end of a run that has succeeded, once the new files are
 // written whole under temporary names (RunOutputs.h). It goes from the highest number
 // down and moves a generation only when the one below needs its number: the first free
-// number stops it. So a run killed half-way leaves at most one free number between the
-// generations, never a lost file or a source beside another generation's compiled
-// adventure, and the next run fills that gap.
+// number stops it. A generation's files get their new names as second names (hard
+// links) before they lose the old ones. So a run killed half-way leaves at most one free
+// number between the generations, or one generation under two numbers, never a lost
+// file or a source beside another generation's compiled adventure; the next run puts
+// the generation together and fills the gap.
 
 #include <string_view>
 
@@ -25,10 +27,16 @@ namespace nubis {
 void CheckRotation(std::string_view directory, bool standalone, int keepCount);
 
 // Renumbers the generation files NUBIS??.TXT (and with `standalone` NUBIS??.ADV) of
-// one directory: deletes those numbered `keepCount` or more, then moves generations
-// 0, 1, ... up by one as far as the first number that no generation holds. Every
-// failure is a fatal file error; nothing is ever overwritten.
+// one directory: moves generations 0, 1, ... up by one as far as the first number that
+// no generation holds, deleting first those numbered above `keepCount` and, when the
+// move reaches it, the one numbered `keepCount`. Every failure is a fatal file error;
+// nothing is ever overwritten.
 void RotateOutputs(std::string_view directory, bool standalone, int keepCount);
+
+// Finishes the move of a generation that a killed run left under two numbers (its
+// files linked under both): the lower number gives its files up to the higher one.
+// Nothing is lost either way; this only puts the pair back together.
+void FinishInterruptedMove(std::string_view directory);
 
 // "NUBIS07.TXT" for 7 and ".TXT".
 std::string GenerationName(int n, std::string_view extension);

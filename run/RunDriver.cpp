@@ -225,6 +225,7 @@ void RunWeather(Run& run, const RunParameters& parameters) {
   WriteAdventureClosing(run);
   const std::string_view obsName = run.parameters.obsFileName;
   dos::Check(run.obsFile.Close(), "close", obsName);
+  FinishRunOutputs(run);
   CheckBreak();
   // The signals wait while the outputs go into place: a run is whole or not at all.
   CommitRunOutputs(run);

@@ -77,6 +77,8 @@ void OpenRunOutputs(Run& run) {
   dos::Check(run.obsFile.OpenRead(obsName), "open", obsName);
   if (run.state.standaloneRun) ReadCustomModule(run);
 
+  // A run killed while it renumbered may have left a generation under two numbers.
+  FinishInterruptedMove(output);
   CheckRotation(output, run.state.standaloneRun, run.parameters.keepCount);
   CheckListingReplaceable();
 
@@ -87,10 +89,13 @@ void OpenRunOutputs(Run& run) {
   CreateTemporary(run.listingFile, run.listingTemporary, kListingTemporary);
 }
 
-void CommitRunOutputs(Run& run) {
-  const std::string_view output = run.parameters.outputDirectory;
+void FinishRunOutputs(Run& run) {
   SyncAndClose(run.adventureFile, kAdventureFile);
   SyncAndClose(run.listingFile, kListingFile);
+}
+
+void CommitRunOutputs(Run& run) {
+  const std::string_view output = run.parameters.outputDirectory;
 
   RotateOutputs(output, run.state.standaloneRun, run.parameters.keepCount);
   const std::string adventure = PathInDirectory(output, kAdventureFile);

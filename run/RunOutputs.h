@@ -22,9 +22,11 @@ void LockRunDirectories(Run& run);
 // temporary outputs created and opened as the run's adventure and listing files.
 void OpenRunOutputs(Run& run);
 
-// After the last line: the temporary outputs written out, synced and closed; the
-// generations renumbered; the new files renamed into place; both directories synced.
-// Then the locks are released.
+// After the last line: the temporary outputs written out, synced and closed.
+void FinishRunOutputs(Run& run);
+
+// The generations renumbered, the new files renamed into place, both directories
+// synced; then the locks are released.
 void CommitRunOutputs(Run& run);
 
 // "DIR\NAME", or NAME alone for an empty directory.

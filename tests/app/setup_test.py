@@ -121,7 +121,7 @@ def install_deps_cases(scratch):
           f"user with sudo: installs through sudo: {asked} ({err!r})")
 
     # Everything there: silent, nothing run, even without apt-get.
-    everything = PROGRAM_NEEDS | NOT_FOR_RUN | {"e2fsprogs", "time", "dpkg-dev"}
+    everything = PROGRAM_NEEDS | NOT_FOR_RUN | {"e2fsprogs", "strace", "time", "dpkg-dev"}
     for sets in (["run"], ["test"], ["ci"], ["bench"], ["fuzz"], ["package"], []):
         code, out, err, asked = install_deps(scratch, sets, installed=everything, apt=False)
         check(code == 0 and out == "" and err == "" and asked is None,

@@ -14,6 +14,7 @@ After each part the program must still answer (or have ended cleanly) and leave 
 usable terminal: off the alternate screen, cursor visible, mouse reporting off.
 """
 
+import fcntl
 import os
 import re
 import shlex
@@ -266,6 +267,63 @@ def main():
                 check(ok, f"{signal_name} ends the program", shown)
                 terminal_given_back(signal_name)
             stop_session()
+        # A signal during a run: the run is given up, the terminal given back, stderr
+        # says that nothing was changed, the exit status is 128 + the signal, and every
+        # file is as it was. The run waits half a second with the station count shown,
+        # and the observation file is long enough to keep it going a while after that.
+        shutil.rmtree(work, ignore_errors=True)
+        shutil.copytree(DEMO, work, dirs_exist_ok=True)
+        with open(os.path.join(work, "FLTSHOP", "NUBIS00.TXT"), "wb") as f:
+            f.write(b"an older adventure\r\n")
+        andes = os.path.join(work, "OBS", "ANDES.OBS")
+        with open(andes, "rb") as f:
+            reports = f.read()
+        with open(andes, "wb") as f:
+            f.write(reports * 400)
+        for signal_name, number in (("SIGTERM", 15), ("SIGHUP", 1), ("SIGINT", 2)):
+            what = f"{signal_name} during a run"
+            before = snapshot(work)
+            start(work)
+            select_data()
+            pid = program_pid()
+            keys("F9")
+            ok, shown = wait_for("ICAO-Locator have been loaded")
+            check(ok and pid is not None, f"{what}: the run has begun", shown)
+            if pid is not None:
+                os.kill(pid, number)
+                ok, shown = wait_for("exit status")
+                check(ok and f"exit status {128 + number}" in shown and
+                      "nothing was changed" in shown,
+                      f"{what}: ends with {128 + number} and says nothing was changed", shown)
+                terminal_given_back(what)
+                after = snapshot(work)
+                changed = sorted(r for r in set(before) | set(after)
+                                 if before.get(r) != after.get(r))
+                check(not changed, f"{what}: nothing changed ({changed})")
+            stop_session()
+
+        # Another run holds the start directory: the run fails at once with DOS error 32
+        # and says why; nothing changes.
+        what = "a run while another writes in the start directory"
+        held = os.open(work, os.O_RDONLY)
+        try:
+            fcntl.flock(held, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            before = snapshot(work)
+            start(work)
+            select_data()
+            keys("F9")
+            ok, shown = wait_for("Fatal error", timeout=60)
+            check(ok and "another run is writing in" in shown and "File error 32:" in shown,
+                  f"{what}: the box says another run is writing", shown)
+            apart("Enter")
+            ok, shown = wait_for("exit status")
+            check(ok and "exit status 32" in shown, f"{what}: the program ends with 32", shown)
+            terminal_given_back(what)
+            check(snapshot(work) == before, f"{what}: nothing changed")
+        finally:
+            os.close(held)
+            stop_session()
+
         # 5. A fatal file error of the full-screen program: the box names the error and
         # the file, the program ends with the DOS number, the terminal comes back, and no
         # older output is lost.

@@ -42,8 +42,10 @@ TEST_F(RotationTest, MovesGenerationsUpAsFarAsTheFirstGapAndDeletesTheOldest) {
         "NUBIS99.TXT", "NUBISAB.TXT", "NUBIS.TXT", "NUBIS5.TXT", "NUBIS03.ADV"});
   CheckRotation(dir.Dos("OUT"), false, 10);
   RotateOutputs(dir.Dos("OUT"), false, 10);
+  // NUBIS10.TXT stays: only a move up to its number would need it gone.
   EXPECT_EQ((std::set<std::string>{"NUBIS01.TXT", "NUBIS02.TXT", "NUBIS03.TXT", "NUBIS04.TXT",
-                                   "NUBISAB.TXT", "NUBIS.TXT", "NUBIS5.TXT", "NUBIS03.ADV"}),
+                                   "NUBIS10.TXT", "NUBISAB.TXT", "NUBIS.TXT", "NUBIS5.TXT",
+                                   "NUBIS03.ADV"}),
             Names());
   EXPECT_EQ("NUBIS00.TXT", Content("NUBIS01.TXT"));
   EXPECT_EQ("NUBIS01.TXT", Content("NUBIS02.TXT"));  // into the gap
@@ -120,6 +122,44 @@ TEST_F(RotationTest, WhatWouldStopTheRenumberingIsFoundBeforeAnythingMoves) {
       CheckRotation(out.Dos(), c.standalone, 10);
       RotateOutputs(out.Dos(), c.standalone, 10);
     }
+  }
+}
+
+// A run killed while it moved a generation leaves it linked under both numbers, in one
+// of three states; the next run puts the pair together under the higher number.
+TEST_F(RotationTest, AMoveThatAKillInterruptedIsFinished) {
+  const struct {
+    const char* name;
+    std::vector<const char*> linkedAtThree;  // of generation 2's files
+    std::vector<const char*> goneAtTwo;
+  } cases[] = {
+      {"source linked", {".TXT"}, {}},
+      {"both linked", {".TXT", ".ADV"}, {}},
+      {"the old source name gone", {".TXT", ".ADV"}, {".TXT"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir out;
+    out.WriteFile("NUBIS01.TXT", "source 1");
+    out.WriteFile("NUBIS01.ADV", "compiled 1");
+    out.WriteFile("NUBIS02.TXT", "source 2");
+    out.WriteFile("NUBIS02.ADV", "compiled 2");
+    out.WriteFile("NUBIS04.TXT", "source 3");  // generation 3 has moved on already
+    out.WriteFile("NUBIS04.ADV", "compiled 3");
+    for (const char* e : c.linkedAtThree) {
+      ASSERT_EQ(0, link(out.Host("NUBIS02" + std::string(e)).c_str(),
+                        out.Host("NUBIS03" + std::string(e)).c_str()));
+    }
+    for (const char* e : c.goneAtTwo) {
+      ASSERT_EQ(0, unlink(out.Host("NUBIS02" + std::string(e)).c_str()));
+    }
+    FinishInterruptedMove(out.Dos());
+    EXPECT_FALSE(out.Exists("NUBIS02.TXT"));
+    EXPECT_FALSE(out.Exists("NUBIS02.ADV"));
+    EXPECT_EQ("source 2", out.ReadFile("NUBIS03.TXT"));
+    EXPECT_EQ("compiled 2", out.ReadFile("NUBIS03.ADV"));
+    EXPECT_EQ("source 1", out.ReadFile("NUBIS01.TXT"));
+    EXPECT_EQ("compiled 3", out.ReadFile("NUBIS04.ADV"));
   }
 }
 
