@@ -32,6 +32,12 @@ constexpr int kCursesEscapeDelayMs = 25;
 // terminfo's own mouse protocol stays in charge of the encoding.
 constexpr std::string_view kDragReportingOn = "\033[?1002h";
 constexpr std::string_view kDragReportingOff = "\033[?1002l";
+constexpr std::string_view kSgrReportingOn = "\033[?1006h";
+constexpr std::string_view kSgrReportingOff = "\033[?1006l";
+// The key code ncurses gives for "ESC [ <", the start of an SGR mouse report.
+constexpr int kSgrMouseKey = KEY_MAX + 1;
+// An SGR report is written at once; what has not come within this time never will.
+constexpr int kSgrReportWaitMs = 50;
 
 // Straight to the terminal, past ncurses and stdio, once ncurses has flushed its own
 // output: the order of mouse modes matters, the last one set wins.
@@ -131,6 +137,10 @@ bool CursesBackend::Start(std::string* error) {
 
   mouse_ = mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr) != 0;
   if (mouse_) mouseinterval(0);
+  // The old mouse encoding ends at column 223; where the terminal knows the SGR one and
+  // terminfo does not say so, the reports are asked for and read here.
+  sgrMouse_ = mouse_ && WantsSgrMouse(std::getenv("TERM"), Capability("kmous")) &&
+              define_key("\033[<", kSgrMouseKey) == OK;
 
   for (const std::string& name : ExtendedKeyNames()) {
     const char* sequence = Capability(name.c_str());
@@ -148,6 +158,7 @@ bool CursesBackend::Start(std::string* error) {
   // The first refresh sends ncurses' own mouse mode; drag reporting must come after it.
   wrefresh(stdscr);
   if (mouse_) WriteToTerminal(kDragReportingOn);
+  if (sgrMouse_) WriteToTerminal(kSgrReportingOn);
   return true;
 }
 
@@ -158,6 +169,7 @@ void CursesBackend::RestoreTerminal() {
   curs_set(1);
   endwin();
   if (mouse_) WriteToTerminal(kDragReportingOff);
+  if (sgrMouse_) WriteToTerminal(kSgrReportingOff);
   delscreen(static_cast<SCREEN*>(screen_));
   screen_ = nullptr;
 }
@@ -281,6 +293,10 @@ CursesBackend::ReadResult CursesBackend::ReadInput(int waitMs) {
     }
     return ReadResult::kInput;
   }
+  if (result == KEY_CODE_YES && static_cast<int>(ch) == kSgrMouseKey) {
+    ReadSgrReport(now);
+    return ReadResult::kInput;
+  }
   KeyEvent key;
   if (result == KEY_CODE_YES) {
     const auto extended = extendedKeys_.find(static_cast<int>(ch));
@@ -291,6 +307,21 @@ CursesBackend::ReadResult CursesBackend::ReadInput(int waitMs) {
   }
   if (key.code != kKeyNone) QueueKeys(joiner_.Feed(key, now));
   return ReadResult::kInput;
+}
+
+void CursesBackend::ReadSgrReport(std::int64_t now) {
+  if (const std::optional<KeyEvent> esc = joiner_.Flush()) pending_.push_back(KeyToEvent(*esc));
+  std::string report;
+  wtimeout(stdscr, kSgrReportWaitMs);
+  while (report.size() < 24) {
+    wint_t c = 0;
+    if (wget_wch(stdscr, &c) != OK) break;
+    report.push_back(static_cast<char>(c));
+    if (c == 'M' || c == 'm') break;
+  }
+  if (const std::optional<RawMouse> raw = ParseSgrMouse(report)) {
+    if (const std::optional<Event> event = mouseTracker_.Feed(*raw, now)) pending_.push_back(*event);
+  }
 }
 
 Event CursesBackend::Poll(int timeoutMs) {

@@ -51,6 +51,8 @@ class CursesBackend : public Backend {
   enum class ReadResult { kInput, kNothing, kEnd };
   // Reads at most one input from the terminal, waiting up to `waitMs` (-1: no limit).
   ReadResult ReadInput(int waitMs);
+  // The rest of an SGR mouse report, after ncurses has read its "ESC [ <".
+  void ReadSgrReport(std::int64_t now);
   void ExpirePending(std::int64_t nowMs);
   void QueueKeys(const std::vector<KeyEvent>& keys);
   std::optional<std::int64_t> NextDeadline() const;
@@ -63,6 +65,7 @@ class CursesBackend : public Backend {
   bool grey_ = false;
   std::uint16_t screenMode_ = kScreenModeColor;
   bool mouse_ = false;
+  bool sgrMouse_ = false;  // SGR mouse reports asked for and read here
   std::optional<ColorPairPool> pairs_;
   std::map<int, KeyEvent> extendedKeys_;  // ncurses codes of kLFT5 and friends
   ScreenBuffer shown_;                    // what the terminal shows, for the diff

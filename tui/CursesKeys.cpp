@@ -189,6 +189,51 @@ KeyEvent TranslateExtendedKeyName(std::string_view name) {
   return {};
 }
 
+bool WantsSgrMouse(const char* term, const char* kmous) {
+  if (term == nullptr || kmous == nullptr) return false;
+  if (std::string_view(kmous) != "\033[M") return false;
+  const std::string_view t(term);
+  return t.starts_with("xterm") || t.starts_with("tmux") || t.starts_with("screen") ||
+         t.starts_with("rxvt");
+}
+
+std::optional<RawMouse> ParseSgrMouse(std::string_view report) {
+  if (report.empty() || (report.back() != 'M' && report.back() != 'm')) return std::nullopt;
+  const bool release = report.back() == 'm';
+  report.remove_suffix(1);
+  int numbers[3] = {0, 0, 0};
+  int n = 0;
+  bool digits = false;
+  for (char c : report) {
+    if (c >= '0' && c <= '9') {
+      if (numbers[n] > 100000) return std::nullopt;
+      numbers[n] = numbers[n] * 10 + (c - '0');
+      digits = true;
+    } else if (c == ';' && digits && n < 2) {
+      ++n;
+      digits = false;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (n != 2 || !digits || numbers[1] < 1 || numbers[2] < 1) return std::nullopt;
+  const int code = numbers[0];
+  if ((code & 64) != 0) return std::nullopt;  // the wheel
+  static constexpr std::uint8_t kButtonOf[] = {kLeftButton, kMiddleButton, kRightButton, 0};
+  RawMouse raw;
+  raw.where = {numbers[1] - 1, numbers[2] - 1};
+  raw.button = kButtonOf[code & 3];
+  if (release) {
+    raw.action = RawMouse::Action::kRelease;
+  } else if ((code & 32) != 0 || raw.button == 0) {
+    raw.action = RawMouse::Action::kMove;
+    raw.button = 0;
+  } else {
+    raw.action = RawMouse::Action::kPress;
+  }
+  return raw;
+}
+
 std::vector<RawMouse> TranslateMouseState(std::uint64_t buttonState, Point where) {
   struct Button {
     mmask_t pressed, released, clicked, doubleClicked, tripleClicked;

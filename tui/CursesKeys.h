@@ -5,6 +5,7 @@
 // the tests can walk them.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,5 +35,15 @@ KeyEvent TranslateExtendedKeyName(std::string_view name);
 // A mouse report: its ncurses button state (mmask_t bits) at a cell. Wheel reports and
 // buttons beyond the third give nothing.
 std::vector<RawMouse> TranslateMouseState(std::uint64_t buttonState, Point where);
+
+// Whether to ask the terminal for SGR mouse reports (ESC [ < b ; x ; y M or m) and read
+// them ourselves: where terminfo announces the old encoding (kmous ESC [ M, which cannot
+// name a column beyond 223) on a terminal that knows the SGR one (xterm and its kin,
+// tmux, screen under tmux). Where terminfo announces SGR, ncurses reads it already.
+bool WantsSgrMouse(const char* term, const char* kmous);
+
+// One SGR mouse report after its "ESC [ <": "0;300;5M" is a left press at column 299,
+// row 4 (counted from 0). Nothing for a wheel or a report that is not whole.
+std::optional<RawMouse> ParseSgrMouse(std::string_view report);
 
 }  // namespace nubis::tui

@@ -97,11 +97,100 @@ def first_start(scratch):
     check(SERVER.terminal_state()[0] == "0", "off the alternate screen")
 
 
+def find(text, shown):
+    for row, line in enumerate(shown.splitlines()):
+        col = line.find(text)
+        if col >= 0:
+            return col, row
+    return None
+
+
+def sgr_click(x, y):
+    """A left click as an SGR mouse report (columns and rows counted from 1 there)."""
+    data = f"\x1b[<0;{x + 1};{y + 1}M\x1b[<0;{x + 1};{y + 1}m".encode()
+    tmux("send-keys", "-t", "main", "-H", *[f"{b:02x}" for b in data])
+
+
+def small_screen_and_wide_screen(scratch):
+    work = os.path.join(scratch, "sizes")
+    shutil.copytree(DEMO, work)
+    start(work)
+    ok, shown = wait_for("F9 Run")
+    # The Weather-Area dialog stands at column 15; a small screen pushes it, a screen
+    # grown back again has it where it was.
+    keys("M-a")
+    wait_for("Weather-Area")
+    keys("Enter")
+    ok, shown = wait_for("Choose Area layout")
+    check(ok and "Choose Area layout " in shown, "the chooser's title is whole", shown)
+    keys("Enter")
+    time.sleep(0.5)
+    shown = screen()
+    lines = shown.splitlines()
+    check(len(lines) > 1 and lines[1][15:16] == "╔", "the area dialog at column 15", shown)
+    tmux("resize-window", "-t", "main", "-x", "70", "-y", "25")
+    ok, shown = wait_for("Alt-X ends it")
+    check(ok, "70 columns are too few: the notice", shown)
+    tmux("resize-window", "-t", "main", "-x", "80", "-y", "25")
+    time.sleep(0.5)
+    shown = screen()
+    check(shown.splitlines()[1][15:16] == "╔", "back at column 15 on 80 columns", shown)
+    # Below 80x24, with the dialog still open, Alt-X ends the program as the notice says.
+    tmux("resize-window", "-t", "main", "-x", "60", "-y", "20")
+    ok, shown = wait_for("Alt-X ends it")
+    check(ok, "the notice of the size needed", shown)
+    keys("M-x")
+    ok, shown = wait_for("exit status")
+    check(ok and "exit status 0" in shown, "Alt-X ends the program with a dialog open", shown)
+
+    # A terminal wider than the old mouse encoding can count: the statistics' OK
+    # button stands beyond column 223 and takes an SGR click.
+    shutil.rmtree(work)
+    shutil.copytree(DEMO, work)
+    start(work, width=480, height=40)
+    ok, shown = wait_for("F9 Run")
+    keys("F3")
+    wait_for("Select OBS-File")
+    keys("Enter")
+    wait_for("Choose Area layout")
+    keys("Enter")
+    wait_for("Data Selected")
+    keys("F9")
+    ok, shown = wait_for("finished", timeout=60)
+    at = find(" OK ", shown) or find("OK", shown)
+    check(at is not None and at[0] > 223, f"the OK button beyond column 223: {at}", shown)
+    if at is not None:
+        sgr_click(at[0] + 1, at[1])
+        time.sleep(0.5)
+        check("finished" not in screen(), "an SGR click there closes the box", screen())
+    keys("M-x")
+    ok, shown = wait_for("exit status")
+    check(ok and "exit status 0" in shown, "and the program ends", shown)
+
+
+def no_colour(scratch):
+    """NO_COLOR: hot letters bold, a disabled entry underlined, normal text neither."""
+    work = os.path.join(scratch, "nocolour")
+    shutil.copytree(DEMO, work)
+    start(work, env="NO_COLOR=1")
+    ok, shown = wait_for("F9 Run")
+    raw = tmux("capture-pane", "-p", "-e", "-t", "main").splitlines()
+    status = raw[-1] if raw else ""
+    # F4 Insert Module is greyed until an observation file is open.
+    check("\x1b[4m" in status.split("F4")[0][-12:] or "\x1b[4m" in status.split("Insert")[0][-20:],
+          f"the disabled status key is underlined: {status!r}")
+    check("\x1b[1m" in status.split("F1")[0][-12:], f"a status key is bold: {status!r}")
+    keys("M-x")
+    wait_for("exit status")
+
+
 def main():
     scratch = tempfile.mkdtemp(prefix="nubis-details-")
     try:
         deep_start_directory(scratch)
         first_start(scratch)
+        small_screen_and_wide_screen(scratch)
+        no_colour(scratch)
     finally:
         SERVER.kill()
         shutil.rmtree(scratch, ignore_errors=True)

@@ -194,5 +194,43 @@ TEST(CursesKeysTest, MouseReports) {
   }
 }
 
+TEST(SgrMouse, ReportsReadAsPressReleaseAndMoveAtAnyColumn) {
+  using A = RawMouse::Action;
+  const struct {
+    const char* report;
+    std::optional<RawMouse> raw;
+  } cases[] = {
+      {"0;1;1M", RawMouse{A::kPress, {0, 0}, kLeftButton}},
+      {"0;300;5M", RawMouse{A::kPress, {299, 4}, kLeftButton}},  // beyond the old 223
+      {"0;300;5m", RawMouse{A::kRelease, {299, 4}, kLeftButton}},
+      {"2;10;3M", RawMouse{A::kPress, {9, 2}, kRightButton}},
+      {"1;10;3m", RawMouse{A::kRelease, {9, 2}, kMiddleButton}},
+      {"32;12;3M", RawMouse{A::kMove, {11, 2}, 0}},  // a drag with the left button
+      {"35;12;3M", RawMouse{A::kMove, {11, 2}, 0}},  // a move with none held
+      {"3;12;3m", RawMouse{A::kRelease, {11, 2}, 0}},
+      {"64;5;5M", std::nullopt},  // the wheel
+      {"0;5;5", std::nullopt},
+      {"0;5M", std::nullopt},
+      {"0;0;5M", std::nullopt},
+      {";5;5M", std::nullopt},
+      {"0;5;5;1M", std::nullopt},
+      {"0;x;5M", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.raw, ParseSgrMouse(c.report)) << c.report;
+  }
+}
+
+TEST(SgrMouse, AskedForWhereTerminfoHasOnlyTheOldEncoding) {
+  EXPECT_TRUE(WantsSgrMouse("tmux-256color", "\033[M"));
+  EXPECT_TRUE(WantsSgrMouse("screen", "\033[M"));
+  EXPECT_TRUE(WantsSgrMouse("xterm", "\033[M"));
+  EXPECT_FALSE(WantsSgrMouse("xterm-256color", "\033[<"));  // ncurses reads it itself
+  EXPECT_FALSE(WantsSgrMouse("linux", "\033[M"));
+  EXPECT_FALSE(WantsSgrMouse(nullptr, "\033[M"));
+  EXPECT_FALSE(WantsSgrMouse("tmux", nullptr));
+}
+
 }  // namespace
 }  // namespace nubis::tui
