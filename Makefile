@@ -20,8 +20,11 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD)
 
+# The tests name host paths as drive C:, so a DOS drive mapped in the user's shell
+# (NUBIS_DRIVE_C=~/dos) is left out of them.
+DRIVE_MAPPINGS := $(foreach d,C D E F G H I J K L M N O P Q R S T U V W X Y Z,-u NUBIS_DRIVE_$(d))
 test: build
-	@ctest --test-dir $(BUILD) --output-on-failure -j$$(nproc)
+	@env $(DRIVE_MAPPINGS) ctest --test-dir $(BUILD) --output-on-failure -j$$(nproc)
 
 # Only the programs, and only what they need: a new build directory is configured
 # without the tests; one that `make test` configured keeps them, but only the programs

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "dos/Drives.h"
 #include "dos/FileSystem.h"
 #include "tests/support/TempDir.h"
 #include "tui/HeadlessBackend.h"
@@ -218,6 +219,26 @@ TEST_F(FileDialogsTest, ListsFilesAndDirectoriesByCharacterCode) {
     }
     EXPECT_EQ(start, dos::GetCurrentDirectory());
   }
+}
+
+TEST_F(FileDialogsTest, TheDriveListFollowsTheMappedDrives) {
+  tmp.MakeDir("dos/OBS");
+  tmp.MakeDir("cd");
+  setenv("NUBIS_DRIVE_C", tmp.Host("dos").c_str(), 1);
+  setenv("NUBIS_DRIVE_E", tmp.Host("cd").c_str(), 1);
+  dos::ReloadDriveMapping();
+  {
+    FileListDialog dialog("C:\\OBS\\*.OBS", "Open");
+    EXPECT_EQ("C:\\OBS", dialog.currentDirectory());
+    const Texts& d = dialog.directories();
+    for (const char* drive : {"[A:]", "[B:]", "[C:]", "[D:]", "[E:]"}) {
+      EXPECT_NE(d.end(), std::find(d.begin(), d.end(), drive)) << drive;
+    }
+    EXPECT_EQ(d.end(), std::find(d.begin(), d.end(), "[F:]"));
+  }
+  unsetenv("NUBIS_DRIVE_C");
+  unsetenv("NUBIS_DRIVE_E");
+  dos::ReloadDriveMapping();
 }
 
 TEST_F(FileDialogsTest, TheRootHasNoParentEntry) {

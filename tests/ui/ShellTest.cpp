@@ -178,6 +178,36 @@ TEST_F(ShellScreen, EnvironmentRefusesAnEmptyDirectory) {
   EXPECT_EQ(0u, dir.ReadFile("NUBIS06.INI").find("OBS\r\nADV\r\nSHOP\r\n"));
 }
 
+TEST_F(ShellScreen, EnvironmentTakesADeepDirectoryWhole) {
+  // Typed into the Obs line: a directory 300 characters down, which is made on Yes.
+  std::string deep = "OBS";
+  while (deep.size() < 300) deep += "\\" + std::string(25, 'D');
+  FilmingBackend backend;
+  backend.PushKey(kKeyAltN);
+  backend.PushText(deep);
+  backend.PushKey(kKeyEnter);
+  backend.PushText("y");  // the "Create ?" of the deepest part
+  backend.PushKey(kKeyAltX);
+  std::string host = deep;
+  for (char& c : host) {
+    if (c == '\\') c = '/';
+  }
+  dir.MakeDir(host.substr(0, host.rfind('/')));
+  EXPECT_EQ(0, Run(backend));
+  EXPECT_EQ(0u, backend.pendingEvents());
+  EXPECT_TRUE(dir.Exists(host));
+  EXPECT_EQ(0u, dir.ReadFile("NUBIS06.INI").find(deep + "\r\nADV\r\nSHOP\r\n"));
+  // The question shows the end of the path, and no box is wider than the screen.
+  bool asked = false;
+  for (const ScreenBuffer& f : backend.frames) {
+    const std::string shown = Snapshot(f);
+    // The last two parts of the path, from the separator before them.
+    asked |= shown.find("..." + deep.substr(deep.size() - 52) + " ") != std::string::npos &&
+             shown.find("Create ?") != std::string::npos;
+  }
+  EXPECT_TRUE(asked);
+}
+
 TEST_F(ShellScreen, RightClicksDoNothing) {
   HeadlessBackend backend;
   // A right click on "F9 Run" would start a run (and show its box, which would take the
