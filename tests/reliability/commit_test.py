@@ -127,9 +127,15 @@ def snapshot(root):
     return files
 
 
+# LeakSanitizer cannot work under ptrace: a sanitized build run by strace checks for
+# everything else.
+TRACED_ENV = dict(os.environ,
+                  ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0")
+
+
 def run(cwd, args, prefix=(), timeout=120):
     p = subprocess.run([*prefix, NUBIS_RUN, *args], cwd=cwd, capture_output=True,
-                       timeout=timeout)
+                       timeout=timeout, env=TRACED_ENV if prefix else None)
     return p.returncode, p.stdout.decode("latin-1"), p.stderr.decode("latin-1")
 
 
@@ -262,11 +268,11 @@ CALL = re.compile(r"^(?:\d+\s+)?([a-z_0-9]+)\((.*)$")
 
 def traced_calls(args):
     """The system calls of a normal run in order, each as (name, its count so far, the
-    rest of the line)."""
+    rest of the line, where a descriptor shows its path: "6</tmp/.../NUBIS.$$$>")."""
     with Scratch() as s:
         trace = os.path.join(s.path, "trace.$$$")
-        subprocess.run(["strace", "-f", "-qq", "-o", trace, NUBIS_RUN, *args], cwd=s.path,
-                       capture_output=True, timeout=120)
+        subprocess.run(["strace", "-f", "-qq", "-y", "-o", trace, NUBIS_RUN, *args], cwd=s.path,
+                       capture_output=True, timeout=120, env=TRACED_ENV)
         calls = []
         counts = {}
         with open(trace, errors="replace") as f:
@@ -327,7 +333,7 @@ def full_disk_at(call):
         code, out, err = run(s.path, ALONE, injected(name, when, "error=ENOSPC"))
         after = snapshot(s.path)
         found = []
-        console = name == "write" and rest.split(",", 1)[0] in ("1", "2")
+        console = name == "write" and rest.startswith(("1<", "2<"))
         if console:
             # A full standard output costs the printed statistics only, never a file.
             if code == 0:
@@ -354,7 +360,10 @@ def full_disks():
     if STRACE is not None:
         skip("a full disk at every write", STRACE)
     else:
-        calls = [c for c in traced_calls(ALONE) if c[0] in ("write", "fsync")]
+        # The program's own writes: a sanitized build also writes to pipes of its own,
+        # to find out which memory it may read, and cannot go on when those fail.
+        calls = [c for c in traced_calls(ALONE) if c[0] in ("write", "fsync") and
+                 (c[2].startswith(("1<", "2<")) or "<pipe:" not in c[2].split(",", 1)[0])]
         with concurrent.futures.ThreadPoolExecutor(WORKERS) as pool:
             for what, found in pool.map(full_disk_at, calls):
                 record(not found, "%s: %s" % (what, found))
@@ -604,7 +613,7 @@ def signals():
         (first(lambda c: c[0] == "flock"), False),                      # the first lock
         (first(lambda c: c[0] == "openat" and "LONDON.OBS" in c[2]), False),
         (first(lambda c: c[0] == "openat" and "MODULE.TXT" in c[2]), False),
-        (first(lambda c: c[0] == "write" and not c[2].startswith(("1,", "2,"))), False),
+        (first(lambda c: c[0] == "write" and ".$$$>" in c[2]), False),
         (first(lambda c: c[0] == "fsync"), False),                      # the first sync
         (first(lambda c: c[0] in ("link", "rename", "renameat2")), True),  # renumbering
         (first(lambda c: c[0] == "rename"), True),                      # the listing
