@@ -560,7 +560,10 @@ def signal_while_waiting(name, number, point):
         p = subprocess.Popen([NUBIS_RUN, "--area", "ALONE", "--module", "ADV/MODULE.TXT", pipe],
                              cwd=s.path, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         if point == "while the observations are opened":
-            time.sleep(0.2)
+            # Said once the directories are locked, just before the file is opened.
+            first = p.stdout.readline()
+            record(b"ICAO-Locator have been loaded" in first, "%s: the run began (%r)"
+                   % (what, first))
             p.send_signal(number)
             feed(pipe, obs)
         else:
