@@ -424,13 +424,30 @@ def fifo(path):
     return path
 
 
-def feed(path, data, proc=None):
-    """Opens the pipe for writing (the run waiting on it goes on) and fills it. With
-    `proc`, every later opening of the pipe by the run (nubis-run looks at the file
+def open_writer(path, proc):
+    """The pipe opened for writing once the run opens it for reading; None when the run
+    ends first (an interrupted run may end before it opens its observations)."""
+    while True:
+        try:
+            fd = os.open(path, os.O_WRONLY | os.O_NONBLOCK)
+        except OSError:
+            if proc.poll() is not None:
+                return None
+            time.sleep(0.005)
+            continue
+        os.set_blocking(fd, True)
+        return os.fdopen(fd, "wb")
+
+
+def feed(path, data, proc, again=False):
+    """Fills the pipe when the run opens it (the run waiting on it goes on). With
+    `again`, every later opening of the pipe by the run (nubis-run looks at the file
     again after the run) meets an empty pipe, until the run ends."""
-    with open(path, "wb") as f:
-        f.write(data)
-    if proc is None:
+    f = open_writer(path, proc)
+    if f is not None:
+        with f:
+            f.write(data)
+    if not again:
         return
 
     def empty_until_the_end():
@@ -486,12 +503,12 @@ def pair(number, kind):
         if not record(len(losers) == 1, "%s: one run ended at once (%s)" % (what, losers)):
             for i, p in enumerate(procs):
                 if p.poll() is None:
-                    feed(pipes[i], obs, p)
+                    feed(pipes[i], obs, p, again=True)
                 p.communicate()
             return
         loser = losers[0]
         winner = 1 - loser
-        feed(pipes[winner], obs, procs[winner])
+        feed(pipes[winner], obs, procs[winner], again=True)
         results = [p.communicate(timeout=60) for p in procs]
         codes = [p.returncode for p in procs]
         err = results[loser][1].decode("latin-1")
@@ -565,9 +582,9 @@ def signal_while_waiting(name, number, point):
             record(b"ICAO-Locator have been loaded" in first, "%s: the run began (%r)"
                    % (what, first))
             p.send_signal(number)
-            feed(pipe, obs)
+            feed(pipe, obs, p)
         else:
-            with open(pipe, "wb") as f:
+            with open_writer(pipe, p) as f:
                 f.write(obs[: len(obs) // 2])
                 f.flush()
                 deadline = time.time() + 30
