@@ -10,6 +10,7 @@ namespace nubis {
 namespace {
 
 constexpr std::string_view kListingFile = "NUBIS.RPT";
+constexpr std::size_t kTitleWidth = 55;
 
 void Put(Run& run, std::string_view line) {
   dos::Check(run.listingFile.WriteLine(line), "write", kListingFile);
@@ -23,9 +24,12 @@ void WriteListingHeader(Run& run) {
   listing.pageLines = 0;
   if (listing.pageNumber > 1) Put(run, "\f");
 
-  const Str title = PadRight("NUBIS06/" + run.parameters.areaName + " / " +
-                                 run.parameters.obsFileName,
-                             55, ' ');
+  // The title has 55 columns; an observation file's path too long for them shows its
+  // end, the file's name, as every field that shows a path does.
+  const std::string prefix = "NUBIS06/" + std::string(run.parameters.areaName.view()) + " / ";
+  const Str title = PadRight(
+      prefix + PathEnd(run.parameters.obsFileName, kTitleWidth - prefix.size()), kTitleWidth,
+      ' ');
   Put(run, title + "Page: " + IntToText(listing.pageNumber));
   Put(run, "Flight Simulation Aviation Routine Weather Report at " + run.state.bulletinTime);
   Put(run, std::string(70, '\xC4'));  // the single horizontal line of code page 437

@@ -255,8 +255,9 @@ def deep_paths():
     check(adv.endswith(b"CUSTOM:\r\n" + read(module) + b"RETURN\r\n"), "the deep module is copied")
     rpt = read(os.path.join(d, "NUBIS.RPT"))
     first = rpt.split(b"\r\n")[0]
-    check(first.startswith(b"NUBIS06/ATLANTIC / " + obs.encode()[:36]) and len(first) == 55 + 7,
-          f"the listing header keeps its layout: {first!r}")
+    check(first.startswith(b"NUBIS06/ATLANTIC / ...") and b"/ATLANTIC.OBS " in first
+          and first.endswith(b"Page: 1") and len(first) == 55 + 7,
+          f"the listing header keeps its layout and shows the path's end: {first!r}")
     shutil.rmtree(base)
 
 

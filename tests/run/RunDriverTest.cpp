@@ -265,10 +265,10 @@ TEST_F(RunTest, ListingStartsANewPageAfter56Lines) {
   }
 }
 
-TEST_F(RunTest, ListingHeaderCutsTheTitleTo55Characters) {
+TEST_F(RunTest, ListingHeaderFitsTheTitleTo55Characters) {
   ASSERT_EQ(0, f.run.listingFile.Create("NUBIS.RPT"));
   f.run.parameters.areaName = "ALPS";
-  f.run.parameters.obsFileName = std::string(60, 'F');
+  f.run.parameters.obsFileName = "C:\\tmp\\a-start-directory\\far\\down\\OBS\\EUROPE.OBS";
   WriteListingHeader(f.run);  // before any bulletin header: line 2 ends after "at "
   f.run.parameters.obsFileName = "X.OBS";
   f.run.parameters.areaName = "ABCDEFGHI";
@@ -277,7 +277,9 @@ TEST_F(RunTest, ListingHeaderCutsTheTitleTo55Characters) {
   ASSERT_EQ(0, f.run.listingFile.Close());
   const std::vector<std::string> lines = Lines("NUBIS.RPT");
   ASSERT_EQ(7u, lines.size());
-  EXPECT_EQ(("NUBIS06/ALPS / " + std::string(60, 'F')).substr(0, 55) + "Page: 1", lines[0]);
+  // A path too long for the title shows its end, the file's name.
+  EXPECT_EQ(0u, lines[0].find("NUBIS06/ALPS / ...\\far\\down\\OBS\\EUROPE.OBS "));
+  EXPECT_EQ(55u, lines[0].find("Page: 1"));
   EXPECT_EQ("Flight Simulation Aviation Routine Weather Report at ", lines[1]);
   EXPECT_EQ("\f", lines[3]);
   EXPECT_EQ(55u, lines[4].find("Page: 2"));
