@@ -1,5 +1,6 @@
 #include "adventure/AdventureFrame.h"
 
+#include <algorithm>
 #include <string>
 
 #include "dos/Fatal.h"
@@ -65,7 +66,11 @@ Str RunDateTimeText(const RunStartTime& t) {
 void WriteAdventureHeader(Run& run) {
   const RunState& s = run.state;
   if (s.standaloneRun) {
-    Put(run, "TITLE \"" + run.parameters.areaName + " NUBIS " + s.bulletinTime + "\"");
+    // The title is a quoted text of the adventure: a double quote in the area's name
+    // would end it, so it becomes an apostrophe, as in a station's name.
+    std::string area(run.parameters.areaName.view());
+    std::replace(area.begin(), area.end(), '"', '\'');
+    Put(run, "TITLE \"" + area + " NUBIS " + s.bulletinTime + "\"");
     Put(run, ";");
     Put(run, "DESCRIPTION \"Significant Weather Observations at " + s.bulletinTime + "\"");
     Put(run, "DESCRIPTION \"NUBIS06 generated Real WX-Adv at (dd/mm/yyyy) " +

@@ -7,6 +7,7 @@
 
 #include "adventure/AdventureFrame.h"
 #include "tests/support/RunFixture.h"
+#include "tests/support/StatementForm.h"
 #include "tests/support/TempDir.h"
 
 namespace nubis {
@@ -173,6 +174,22 @@ TEST_F(StationBlockTest, TemperaturePressureAndSoundCheck) {
   EXPECT_EQ("         PLAY \"FS_E.WAV\"", block[11]);
   EXPECT_EQ("         PLAY \"FS_M.WAV\"", block[14]);
   EXPECT_EQ("  ELSEIF WMO = 06240 THEN", block[15]);
+}
+
+// An area's name reaches the adventure's title; a double quote in it would end the
+// quoted text there.
+TEST(AdventureHeader, AQuoteInTheAreaNameBecomesAnApostrophe) {
+  RunFixture f;
+  f.run.state.standaloneRun = true;
+  f.run.state.bulletinTime = "05/1050";
+  f.run.parameters.areaName = "AB\"C;X";
+  testing::TempDir dir;
+  ASSERT_EQ(0, f.run.adventureFile.Create(dir.Dos("NUBIS00.TXT")));
+  WriteAdventureHeader(f.run);
+  ASSERT_EQ(0, f.run.adventureFile.Close());
+  const std::string text = dir.ReadFile("NUBIS00.TXT");
+  EXPECT_EQ("TITLE \"AB'C;X NUBIS 05/1050\"", testing::CrLfLines(text).at(0));
+  EXPECT_EQ("", testing::CheckStatementForms(text));
 }
 
 TEST(RunDateTime, DayAndMonthHaveTwoDigitsTheHourNone) {
