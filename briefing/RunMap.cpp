@@ -13,6 +13,7 @@
 #include "briefing/WorldOutline.h"
 #include "decode/StationDirectory.h"
 #include "decode/StationSelection.h"
+#include "dos/FileSystem.h"
 #include "dos/TextFile.h"
 #include "text/TextUtil.h"
 
@@ -650,13 +651,18 @@ std::string RunMapSvg(const Run& run, const std::vector<MappedStation>& written)
 }
 
 int WriteRunMap(std::string_view fileName, std::string_view svg) {
+  // Written under a name of its own and put in place in one step, so that the map there
+  // is always a whole one, the last run's or this run's.
+  const std::string temporary = std::string(fileName) + ".$$$";
   dos::TextFile file;
-  if (const int error = file.Create(fileName); error != 0) return error;
-  if (const int error = file.Write(svg); error != 0) {
-    file.Close();
-    return error;
-  }
-  return file.Close();
+  if (const int error = file.Create(temporary); error != 0) return error;
+  int error = file.Write(svg);
+  if (error == 0) error = file.Sync();
+  const int closed = file.Close();
+  if (error == 0) error = closed;
+  if (error == 0) error = dos::ReplaceFile(temporary, fileName);
+  if (error != 0) dos::DeleteFile(temporary);
+  return error;
 }
 
 }  // namespace nubis

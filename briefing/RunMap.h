@@ -46,8 +46,9 @@ MappedStation MapStation(std::uint16_t station, const DecodedReport& report);
 // the written stations `written`.
 std::string RunMapSvg(const Run& run, const std::vector<MappedStation>& written);
 
-// Writes the picture into the file `fileName` (replaced when it is there); the DOS error
-// number of a failure, 0 on success.
+// Writes the picture into the file `fileName`, through a temporary file beside it that
+// replaces it whole: a failed or interrupted write leaves the map that was there. The
+// DOS error number of a failure, 0 on success.
 int WriteRunMap(std::string_view fileName, std::string_view svg);
 
 }  // namespace nubis
