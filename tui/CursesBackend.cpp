@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tui/Cp437.h"
+#include "dos/Cp437.h"
 #include "tui/CursesKeys.h"
 
 namespace nubis::tui {
@@ -188,8 +188,8 @@ void CursesBackend::DrawCell(int x, int y, Cell cell) {
       grey_ ? BlackWhiteStyleOf(cell.attr, depth_) : StyleOf(cell.attr, depth_);
   wchar_t text[2] = {L' ', L'\0'};
   if (!style.invisible) {
-    text[0] = unicode_ ? static_cast<wchar_t>(Cp437ToUnicode(cell.ch))
-                       : static_cast<wchar_t>(static_cast<unsigned char>(AsciiFallback(cell.ch)));
+    text[0] = unicode_ ? static_cast<wchar_t>(dos::Cp437ToUnicode(cell.ch))
+                       : static_cast<wchar_t>(static_cast<unsigned char>(dos::AsciiFallback(cell.ch)));
   }
   attr_t attributes = A_NORMAL;
   if (style.bold) attributes |= A_BOLD;

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "tui/Cp437.h"
+#include "dos/Cp437.h"
 
 namespace nubis::tui {
 
@@ -150,7 +150,7 @@ KeyEvent TranslateCharacter(char32_t ch) {
   if (ch >= 0x01 && ch <= 0x1A) {
     return {CtrlKeyOf(static_cast<char>('A' + (ch - 1))), kModCtrl};
   }
-  if (const std::optional<std::uint8_t> byte = UnicodeToCp437(ch)) return {KeyOfChar(*byte), 0};
+  if (const std::optional<std::uint8_t> byte = dos::UnicodeToCp437(ch)) return {KeyOfChar(*byte), 0};
   return {};
 }
 

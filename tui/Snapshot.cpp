@@ -6,7 +6,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "tui/Cp437.h"
+#include "dos/Cp437.h"
 
 namespace nubis::tui {
 
@@ -31,7 +31,7 @@ void AppendPlane(std::string& out, const ScreenBuffer& buffer, const Rect& area,
       const Cell cell = buffer.At(x, y);
       switch (plane) {
         case Plane::kText:
-          AppendUtf8(out, Cp437ToUnicode(cell.ch));
+          dos::AppendUtf8(out, dos::Cp437ToUnicode(cell.ch));
           break;
         case Plane::kForeground:
           out.push_back(kHexDigits[ForegroundOf(cell.attr)]);

@@ -1,8 +1,8 @@
-#include "tui/Cp437.h"
+#include "dos/Cp437.h"
 
 #include <array>
 
-namespace nubis::tui {
+namespace nubis::dos {
 
 namespace {
 
@@ -102,4 +102,4 @@ std::string Cp437ToUtf8(std::string_view bytes) {
   return out;
 }
 
-}  // namespace nubis::tui
+}  // namespace nubis::dos

@@ -1,8 +1,8 @@
 #pragma once
-// Code page 437, the character set of the PC's text screen, and how to show it on a
-// terminal of today: every byte has its own glyph (01h is a smiling face, C9h the
-// top-left corner of a double frame), so bytes are never handed to the terminal as
-// they are but go through a table to Unicode, or to plain ASCII where the terminal
+// Code page 437, the character set of DOS and of the PC's text screen, and how to show
+// it today, on a terminal or in a picture's text: every byte has its own glyph (01h is
+// a smiling face, C9h the top-left corner of a double frame), so bytes are never handed
+// on as they are but go through a table to Unicode, or to plain ASCII where a terminal
 // cannot show Unicode.
 
 #include <cstdint>
@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace nubis::tui {
+namespace nubis::dos {
 
 // The Unicode code point of the glyph of a code page 437 byte. 00h and 20h are blank.
 char32_t Cp437ToUnicode(std::uint8_t byte);
@@ -29,4 +29,4 @@ void AppendUtf8(std::string& out, char32_t codePoint);
 // Bytes of code page 437 as UTF-8 text, one glyph per byte.
 std::string Cp437ToUtf8(std::string_view bytes);
 
-}  // namespace nubis::tui
+}  // namespace nubis::dos

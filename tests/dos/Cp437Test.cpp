@@ -5,9 +5,9 @@
 #include <set>
 #include <string>
 
-#include "tui/Cp437.h"
+#include "dos/Cp437.h"
 
-namespace nubis::tui {
+namespace nubis::dos {
 namespace {
 
 TEST(Cp437Test, GlyphsOfChosenBytes) {
@@ -133,4 +133,4 @@ TEST(Cp437Test, Utf8Encoding) {
 }
 
 }  // namespace
-}  // namespace nubis::tui
+}  // namespace nubis::dos
