@@ -13,7 +13,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from tmux_harness import Checks  # noqa: E402
+from checks import Checks  # noqa: E402
 
 PROGRAMS = [os.path.abspath(p) for p in sys.argv[1:]]
 CHECKS = Checks()

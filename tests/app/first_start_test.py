@@ -15,7 +15,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from tmux_harness import Checks  # noqa: E402
+from checks import Checks  # noqa: E402
 
 NUBIS_RUN, NUBIS, SOURCE = (os.path.abspath(a) for a in sys.argv[1:4])
 CHECKS = Checks()

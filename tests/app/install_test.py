@@ -22,16 +22,13 @@ import sys
 import tempfile
 
 CMAKE, BUILD, SOURCE = (os.path.abspath(a) for a in sys.argv[1:4])
-failures = []
-checks = 0
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from checks import Checks  # noqa: E402
+
+CHECKS = Checks()
+check = CHECKS.check
 
 
-def check(condition, what):
-    global checks
-    checks += 1
-    if not condition:
-        failures.append(what)
-        print("FAIL:", what)
 
 
 def same_file(a, b):
@@ -165,8 +162,7 @@ def main():
         staged_install_and_uninstall(scratch)
     finally:
         shutil.rmtree(scratch)
-    print(f"{checks - len(failures)} passed, {len(failures)} failed")
-    sys.exit(1 if failures else 0)
+    sys.exit(CHECKS.summary())
 
 
 if __name__ == "__main__":

@@ -16,16 +16,13 @@ import tempfile
 
 NUBIS_RUN = os.path.abspath(sys.argv[1])
 DEMO = os.path.abspath(sys.argv[2])
-failures = []
-checks = 0
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from checks import Checks  # noqa: E402
+
+CHECKS = Checks()
+check = CHECKS.check
 
 
-def check(condition, what):
-    global checks
-    checks += 1
-    if not condition:
-        failures.append(what)
-        print("FAIL:", what)
 
 
 def run(cwd, *args):
@@ -291,5 +288,4 @@ refusals()
 deep_paths()
 no_areas()
 missing_directory()
-print(f"{checks - len(failures)} passed, {len(failures)} failed")
-sys.exit(1 if failures else 0)
+sys.exit(CHECKS.summary())

@@ -20,7 +20,8 @@ import xml.etree.ElementTree as ET
 SVG = "{http://www.w3.org/2000/svg}"
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from tmux_harness import Checks, TmuxServer  # noqa: E402
+from checks import Checks  # noqa: E402
+from tmux_harness import TmuxServer  # noqa: E402
 
 NUBIS = os.path.abspath(sys.argv[1])
 DEMO = os.path.abspath(sys.argv[2])

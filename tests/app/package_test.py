@@ -30,17 +30,13 @@ LOCK = "/tmp/nubis-package-test.lock"
 # Written while this test has the package installed: a run that was killed in between
 # left it there, and the next run may remove it.
 MARKER = "/tmp/nubis-package-test.installed"
-failures = []
-checks = 0
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from checks import Checks  # noqa: E402
+
+CHECKS = Checks()
+check = CHECKS.check
 
 
-def check(condition, what):
-    global checks
-    checks += 1
-    if not condition:
-        failures.append(what)
-        print("FAIL:", what)
-    return condition
 
 
 def run(args, **kw):
@@ -225,8 +221,7 @@ def main():
             install_and_use(deb, scratch)
     finally:
         shutil.rmtree(scratch)
-    print(f"{checks - len(failures)} passed, {len(failures)} failed")
-    sys.exit(1 if failures else 0)
+    sys.exit(CHECKS.summary())
 
 
 if __name__ == "__main__":

@@ -33,16 +33,13 @@ LINE_READ = 80
 REPORT_MAX = 255
 BULLETIN_SIZE = 25
 
-failures = []
-checks = 0
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from checks import Checks  # noqa: E402
+
+CHECKS = Checks()
+check = CHECKS.check
 
 
-def check(condition, what):
-    global checks
-    checks += 1
-    if not condition:
-        failures.append(what)
-        print("FAIL:", what)
 
 
 def station_lines():
@@ -251,8 +248,7 @@ def main():
     finally:
         shutil.rmtree(d)
 
-    print(f"{checks - len(failures)} passed, {len(failures)} failed")
-    sys.exit(1 if failures else 0)
+    sys.exit(CHECKS.summary())
 
 
 if __name__ == "__main__":

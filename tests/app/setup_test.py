@@ -24,8 +24,11 @@ import tempfile
 
 CMAKE, SOURCE = (os.path.abspath(a) for a in sys.argv[1:3])
 SCRIPT = os.path.join(SOURCE, "scripts", "install-deps")
-failures = []
-checks = 0
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from checks import Checks  # noqa: E402
+
+CHECKS = Checks()
+check = CHECKS.check
 
 PROGRAM_NEEDS = {"cmake", "ninja-build", "g++", "make", "libncurses-dev", "libcurl4-openssl-dev",
                  "libxml2-dev", "nlohmann-json3-dev"}
@@ -33,12 +36,6 @@ TEST_NEEDS = {"libgtest-dev", "python3", "tmux", "chromium"}
 NOT_FOR_RUN = TEST_NEEDS | {"clang", "libclang-rt-14-dev", "libbenchmark-dev"}
 
 
-def check(condition, what):
-    global checks
-    checks += 1
-    if not condition:
-        failures.append(what)
-        print("FAIL:", what)
 
 
 def stub(directory, name, body):
@@ -163,8 +160,7 @@ def main():
             programs_only_build(scratch)
     finally:
         shutil.rmtree(scratch)
-    print(f"{checks - len(failures)} passed, {len(failures)} failed")
-    sys.exit(1 if failures else 0)
+    sys.exit(CHECKS.summary())
 
 
 if __name__ == "__main__":

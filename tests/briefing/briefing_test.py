@@ -28,16 +28,13 @@ import zlib
 
 NUBIS_RUN = os.path.abspath(sys.argv[1])
 SVG_NS = "{http://www.w3.org/2000/svg}"
-failures = []
-checks = 0
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from checks import Checks  # noqa: E402
+
+CHECKS = Checks()
+check = CHECKS.check
 
 
-def check(condition, what):
-    global checks
-    checks += 1
-    if not condition:
-        failures.append(what)
-        print("FAIL:", what)
 
 
 # code, latitude and longitude in hundredths of a degree, elevation in metres, report
@@ -385,8 +382,7 @@ def main():
         check_map_of_a_code_page_437_name(d)
     finally:
         shutil.rmtree(d, ignore_errors=True)
-    print(f"{checks - len(failures)} passed, {len(failures)} failed")
-    return 1 if failures else 0
+    return CHECKS.summary()
 
 
 if __name__ == "__main__":

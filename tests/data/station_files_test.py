@@ -23,16 +23,13 @@ REGIONS = ["AFRICA.DAT", "ANTARCTI.DAT", "ASIA.DAT", "EUROPE.DAT", "NAMERICA.DAT
 LINE_LENGTH = 47
 MAX_STATIONS = 2000
 
-failures = []
-checks = 0
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from checks import Checks  # noqa: E402
+
+CHECKS = Checks()
+check = CHECKS.check
 
 
-def check(condition, what):
-    global checks
-    checks += 1
-    if not condition:
-        failures.append(what)
-        print("FAIL:", what)
 
 
 def cols(line, first, last):
@@ -244,5 +241,4 @@ checker_catches_broken_lines()
 lists = every_list_passes()
 lists_agree(lists)
 known_places_are_right(lists)
-print(f"{checks - len(failures)} passed, {len(failures)} failed")
-sys.exit(1 if failures else 0)
+sys.exit(CHECKS.summary())

@@ -32,16 +32,13 @@ PACE_MS = 100
 TIMEOUT_MS = 1500  # long enough for a loaded machine, short enough for a test
 EXPECTED = json.load(open(os.path.join(FIXTURES, "expected.json")))
 
-failures = []
-checks = 0
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from checks import Checks  # noqa: E402
+
+CHECKS = Checks()
+check = CHECKS.check
 
 
-def check(condition, what):
-    global checks
-    checks += 1
-    if not condition:
-        failures.append(what)
-        print("FAIL:", what)
 
 
 def positions():
@@ -506,8 +503,7 @@ def main():
         test_fetch_date_line_stations_noaa(server)
     finally:
         server.shutdown()
-    print(f"{checks} checks, {len(failures)} failures")
-    sys.exit(1 if failures else 0)
+    sys.exit(CHECKS.summary())
 
 
 main()

@@ -44,6 +44,9 @@ import tempfile
 import threading
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from files import GENERATION, snapshot  # noqa: E402
+
 NUBIS_RUN = os.path.abspath(sys.argv[1])
 FIXTURE = os.path.abspath(sys.argv[2])
 CHECK_STATEMENTS = os.path.abspath(sys.argv[3])
@@ -55,7 +58,6 @@ passed = 0
 failed = []
 skipped = []
 
-GENERATION = re.compile(r"^(?P<dir>(?:.*/)?)NUBIS(?P<n>\d\d)(?P<ext>\.TXT|\.ADV)$")
 LABEL = re.compile(rb"generation (\d\d)")
 RUN_DATE = re.compile(rb"generated Real WX-Adv at \(dd/mm/yyyy\) [^\"]*")
 # Cloud layers and the upper winds draw on the random generator, seeded by the clock.
@@ -113,18 +115,6 @@ class Scratch:
         for undo in reversed(self.cleanups):
             undo()
         shutil.rmtree(self.path, ignore_errors=True)
-
-
-def snapshot(root):
-    files = {}
-    for base, _, names in os.walk(root):
-        for name in names:
-            path = os.path.join(base, name)
-            if os.path.islink(path) or not os.path.isfile(path):
-                continue
-            with open(path, "rb") as f:
-                files[os.path.relpath(path, root)] = f.read()
-    return files
 
 
 # LeakSanitizer cannot work under ptrace: a sanitized build run by strace checks for

@@ -16,11 +16,13 @@ system, an unprivileged user); a way that is not available is skipped and says w
 """
 
 import os
-import re
 import shutil
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from files import lost_files, snapshot  # noqa: E402
 
 NUBIS_RUN = os.path.abspath(sys.argv[1])
 FIXTURE = os.path.abspath(sys.argv[2])
@@ -29,8 +31,6 @@ NOBODY = 65534
 passed = 0
 failed = []
 skipped = []
-
-GENERATION = re.compile(r"^(?P<dir>(?:.*/)?)NUBIS(?P<n>\d\d)(?P<ext>\.TXT|\.ADV)$")
 
 
 class Scratch:
@@ -59,49 +59,6 @@ class Scratch:
         for undo in reversed(self.cleanups):
             undo()
         shutil.rmtree(self.path, ignore_errors=True)
-
-
-def snapshot(root):
-    """Relative path -> bytes of every regular file under root (links left out)."""
-    files = {}
-    for base, _, names in os.walk(root):
-        for name in names:
-            path = os.path.join(base, name)
-            if os.path.islink(path) or not os.path.isfile(path):
-                continue
-            files[os.path.relpath(path, root)] = read_bytes(path)
-    return files
-
-
-def read_bytes(path):
-    """The file's bytes, also of a file a case made unreadable: a user whom the bits
-    stop (anyone but root) owns the scratch copy and lends itself the read bit."""
-    try:
-        with open(path, "rb") as f:
-            return f.read()
-    except PermissionError:
-        mode = os.stat(path).st_mode
-        os.chmod(path, mode | 0o400)
-        try:
-            with open(path, "rb") as f:
-                return f.read()
-        finally:
-            os.chmod(path, mode)
-
-
-def lost_files(before, after):
-    """The files of `before` whose bytes are under neither their own nor their next name."""
-    lost = []
-    for rel, data in before.items():
-        if after.get(rel) == data:
-            continue
-        m = GENERATION.match(rel)
-        if m:
-            nxt = "%sNUBIS%02d%s" % (m["dir"], int(m["n"]) + 1, m["ext"])
-            if after.get(nxt) == data:
-                continue
-        lost.append(rel)
-    return lost
 
 
 def run(cwd, args, prefix=()):

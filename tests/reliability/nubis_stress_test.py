@@ -16,7 +16,6 @@ usable terminal: off the alternate screen, cursor visible, mouse reporting off.
 
 import fcntl
 import os
-import re
 import shlex
 import shutil
 import subprocess
@@ -25,7 +24,9 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from tmux_harness import Checks, TmuxServer  # noqa: E402
+from checks import Checks  # noqa: E402
+from files import lost_files, snapshot  # noqa: E402
+from tmux_harness import TmuxServer  # noqa: E402
 
 NUBIS = os.path.abspath(sys.argv[1])
 DEMO = os.path.abspath(sys.argv[2])
@@ -119,31 +120,6 @@ def select_data():
     check(ok, "an observation file and an area are selected", shown)
 
 
-GENERATION = re.compile(r"^(?P<dir>(?:.*/)?)NUBIS(?P<n>\d\d)(?P<ext>\.TXT|\.ADV)$")
-
-
-def snapshot(root):
-    """Relative path -> bytes of every regular file under root."""
-    files = {}
-    for base, _, names in os.walk(root):
-        for name in names:
-            path = os.path.join(base, name)
-            if os.path.isfile(path) and not os.path.islink(path):
-                with open(path, "rb") as f:
-                    files[os.path.relpath(path, root)] = f.read()
-    return files
-
-
-def lost_files(before, after):
-    """The files of `before` whose bytes are under neither their own name nor, for a
-    generation, the next generation's name."""
-    lost = []
-    for rel, data in before.items():
-        m = GENERATION.match(rel)
-        nxt = m and "%sNUBIS%02d%s" % (m["dir"], int(m["n"]) + 1, m["ext"])
-        if after.get(rel) != data and not (nxt and after.get(nxt) == data):
-            lost.append(rel)
-    return lost
 
 
 def run_until_fatal(what, error, file, before, work):

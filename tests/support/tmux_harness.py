@@ -1,4 +1,4 @@
-"""What the terminal tests share: a private tmux server and a tally of checks.
+"""What the terminal tests share: a private tmux server (their tally of checks is checks.py).
 
 Each test script runs its program in sessions of a tmux server of its own (no user
 configuration, never the user's server), types at it with send-keys and reads the screen
@@ -8,35 +8,6 @@ with capture-pane, polling with a timeout rather than sleeping.
 import os
 import subprocess
 import time
-
-
-class Checks:
-    """Counts checks, prints each failure (with the screen it saw, when given)."""
-
-    def __init__(self):
-        self.count = 0
-        self.failures = []
-        self.skipped = []
-
-    def check(self, condition, what, screen=None):
-        self.count += 1
-        if not condition:
-            self.failures.append(what)
-            print("FAIL:", what)
-            if screen is not None:
-                print("---- screen ----\n" + screen + "\n----------------")
-
-    def skip(self, what, reason):
-        self.skipped.append(what)
-        print(f"SKIP: {what}: {reason}")
-
-    def summary(self):
-        """The closing line and the exit status of the script."""
-        line = f"{self.count - len(self.failures)} passed, {len(self.failures)} failed"
-        if self.skipped:
-            line += f", {len(self.skipped)} skipped"
-        print(line)
-        return 1 if self.failures else 0
 
 
 class TmuxServer:

@@ -18,7 +18,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from tmux_harness import Checks, TmuxServer  # noqa: E402
+from checks import Checks  # noqa: E402
+from tmux_harness import TmuxServer  # noqa: E402
 
 SMOKE = os.path.abspath(sys.argv[1])
 TIMEOUT = 20.0  # seconds, generous: CI machines can be slow, sanitizer builds slower
