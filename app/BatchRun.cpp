@@ -129,6 +129,21 @@ std::string HostPathOf(std::string_view dosPath) {
   return host;
 }
 
+// The line that heads the station list: which area, from where to where, how wide.
+std::string AreaHeading(const WeatherArea& area) {
+  auto end = [](const Text<4>& icao, const Text<9>& latitude, const Text<9>& longitude) {
+    std::string text;
+    const std::string_view code = TrimView(icao.view(), 'B', ' ');
+    if (!code.empty()) text = std::string(code) + " ";
+    text += std::string(TrimView(latitude.view(), 'B', ' ')) + " ";
+    text += TrimView(longitude.view(), 'B', ' ');
+    return text;
+  };
+  return "Area " + area.name.str() + ": " + end(area.fromIcao, area.fromLatitude, area.fromLongitude) +
+         " to " + end(area.toIcao, area.toLatitude, area.toLongitude) + ", " +
+         std::string(TrimView(area.width.view(), 'B', ' ')) + " NM wide";
+}
+
 std::string InDirectory(std::string_view directory, std::string_view name) {
   if (directory.empty()) return std::string(name);
   std::string path(directory);
@@ -187,6 +202,8 @@ int BatchRunMain(const std::vector<std::string>& args, std::ostream& out, std::o
     // The area as a run reads it, without the run.
     run.parameters = p;
     StartRun(run);
+    // A script's CSV stays a table alone; people are told which area they look at.
+    if (!line.Has("csv")) out << AreaHeading(area) << "\n";
     WriteStationList(out, stations, StationsOfArea(stations, run.state), line.Has("csv"));
     return 0;
   }

@@ -70,6 +70,14 @@ WorkingDirectories DirectoriesFor() {
   return d;
 }
 
+// A DOS path as a shell takes it without quotes.
+std::string ForwardSlashes(std::string path) {
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+  }
+  return path;
+}
+
 class Init {
  public:
   Init(std::string_view program, std::ostream& out, std::ostream& err)
@@ -113,6 +121,18 @@ class Init {
     out_ << "  wrote   " << shown << "\n";
   }
 
+  // Every file of the demo's folder `from` copied into the working directory `to`,
+  // which the settings name `shown`.
+  void DemoFiles(const fs::path& from, const fs::path& to, const std::string& shown) {
+    std::error_code ec;
+    if (!fs::is_directory(to, ec)) return;
+    for (const auto& e : fs::directory_iterator(from, ec)) {
+      if (!e.is_regular_file()) continue;
+      const fs::path file = e.path();
+      File(to / file.filename(), ForwardSlashes(shown + "/" + file.filename().string()), &file);
+    }
+  }
+
   void Fail(const std::string& why) {
     err_ << program_ << ": " << why << "\n";
     failed_ = true;
@@ -152,14 +172,6 @@ WorkingDirectories DirectoriesOf(const fs::path& settingsFile, const WorkingDire
   }
   if (words.size() < 3) return given;
   return WorkingDirectories{words[0], words[1], words[2]};
-}
-
-// A DOS path as a shell takes it without quotes.
-std::string ForwardSlashes(std::string path) {
-  for (char& c : path) {
-    if (c == '\\') c = '/';
-  }
-  return path;
 }
 
 }  // namespace
@@ -221,18 +233,14 @@ int InitStartDirectory(std::string_view program, const std::string& directory,
   for (const std::string& line : DemoAreaLines(data.demoDir)) settings += line + "\r\n";
   init.File(start / kSettingsFile, kSettingsFile, nullptr, settings);
   for (const std::string& d : {dirs.obs, dirs.adv, dirs.flightShop}) {
-    init.Directory(HostOf(start, d), d);
+    init.Directory(HostOf(start, d), ForwardSlashes(d));
   }
 
-  // The demo's observation files go with the demo's areas: a first run needs no download.
-  const fs::path obs = HostOf(start, dirs.obs);
-  if (fs::is_directory(obs, ec)) {
-    for (const auto& e : fs::directory_iterator(fs::path(data.demoDir) / "OBS", ec)) {
-      if (!e.is_regular_file()) continue;
-      const fs::path from = e.path();
-      init.File(obs / from.filename(), dirs.obs + "\\" + from.filename().string(), &from);
-    }
-  }
+  // The demo's observation files go with the demo's areas: a first run needs no download;
+  // its custom module goes into the adventure compiler directory, where a standalone
+  // area's run (ATLANTIC) and F4 look for one.
+  init.DemoFiles(fs::path(data.demoDir) / "OBS", HostOf(start, dirs.obs), dirs.obs);
+  init.DemoFiles(fs::path(data.demoDir) / "ADV", HostOf(start, dirs.adv), dirs.adv);
   if (init.failed()) return 1;
   out << "More station lists (copy one as ICAO.DAT): " << data.stationsDir << "\n"
       << "Try: "

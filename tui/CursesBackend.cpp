@@ -150,8 +150,13 @@ bool CursesBackend::Start(std::string* error) {
     }
   }
 
+  const char* leave = Capability("rmcup");
+  if (leave == nullptr) {
+    leave = Capability("clear");
+    clearAtEnd_ = PlainCapability(leave);
+  }
   restore_.SetEmergencyReset(BuildResetString(Capability("sgr0"), Capability("cnorm"),
-                                              Capability("rmkx"), Capability("rmcup")),
+                                              Capability("rmkx"), leave),
                              STDOUT_FILENO);
   curs_set(0);
   cursorShown_ = false;
@@ -168,6 +173,7 @@ void CursesBackend::RestoreTerminal() {
   if (mouse_) mousemask(0, nullptr);
   curs_set(1);
   endwin();
+  if (!clearAtEnd_.empty()) WriteToTerminal(clearAtEnd_);
   if (mouse_) WriteToTerminal(kDragReportingOff);
   if (sgrMouse_) WriteToTerminal(kSgrReportingOff);
   delscreen(static_cast<SCREEN*>(screen_));

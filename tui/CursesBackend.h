@@ -66,6 +66,9 @@ class CursesBackend : public Backend {
   std::uint16_t screenMode_ = kScreenModeColor;
   bool mouse_ = false;
   bool sgrMouse_ = false;  // SGR mouse reports asked for and read here
+  // A terminal without a screen of its own for programs (vt100: no rmcup) keeps our
+  // last frame under the shell's prompt; it is cleared at the end instead.
+  std::string clearAtEnd_;
   std::optional<ColorPairPool> pairs_;
   std::map<int, KeyEvent> extendedKeys_;  // ncurses codes of kLFT5 and friends
   ScreenBuffer shown_;                    // what the terminal shows, for the diff

@@ -185,6 +185,12 @@ bool TerminalRestore::TakeQuitRequest() {
   return quitRequested.exchange(false);
 }
 
+std::string PlainCapability(const char* capability) {
+  std::string bytes;
+  AppendCapability(bytes, capability);
+  return bytes;
+}
+
 std::string BuildResetString(const char* sgr0, const char* cnorm, const char* rmkx,
                              const char* rmcup) {
   std::string reset = "\033[?1000l\033[?1002l\033[?1003l\033[?1006l\033[?1015l";

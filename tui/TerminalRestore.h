@@ -55,6 +55,10 @@ class TerminalRestore {
 // colours and attributes off (sgr0), the cursor shown (cnorm), the keypad back in
 // cursor mode (rmkx) and the normal screen back (rmcup). Missing capabilities (null or
 // the (char*)-1 of an absent terminfo string) are left out.
+// A terminfo string as bytes for a plain write: its padding ("$<50>") left out; empty
+// for a missing capability.
+std::string PlainCapability(const char* capability);
+
 std::string BuildResetString(const char* sgr0, const char* cnorm, const char* rmkx,
                              const char* rmcup);
 

@@ -55,7 +55,13 @@ def init_makes_and_keeps(scratch):
         check(filecmp.cmp(os.path.join(SOURCE, "demo", "OBS", "EUROPE.OBS"),
                           os.path.join(start, "OBS", "EUROPE.OBS"), shallow=False),
               f"{name} --init: the demo's observation files in OBS")
+        custom = os.path.join(start, "ADV", "CUSTOM.TXT")
+        check(os.path.isfile(custom) and
+              filecmp.cmp(os.path.join(SOURCE, "demo", "ADV", "CUSTOM.TXT"), custom, shallow=False),
+              f"{name} --init: the demo's custom module in ADV")
         check("wrote   NUBIS06.INI" in out and "made    FLTSHOP" in out, f"{name}: says what it made")
+        check("wrote   OBS/EUROPE.OBS" in out and "wrote   ADV/CUSTOM.TXT" in out and "\\" not in out,
+              f"{name}: names the files it wrote as a shell takes them, with /: {out!r}")
 
     # A second time keeps every file, and fills in only what went missing.
     start = os.path.join(scratch, "nubis-run", "deep", "start")
@@ -78,6 +84,24 @@ def init_makes_and_keeps(scratch):
     code, out, err = run(NUBIS_RUN, "--area", "ZURICH", "OBS/EUROPE.OBS", cwd=start)
     check(code == 0 and os.path.isfile(os.path.join(start, "FLTSHOP", "NUBIS00.TXT")),
           f"a run in the new start directory ({code}, {err!r})")
+
+    # The manual page's examples, as they stand there, work in a start directory just made.
+    with open(os.path.join(SOURCE, "man", "nubis-run.1.in"), encoding="utf-8") as f:
+        page = f.read()
+    section = page.split(".SH EXAMPLES", 1)[1].split(".SH", 1)[0]
+    examples = [l.replace("\\-", "-").split() for l in section.splitlines()
+                if l.startswith("nubis\\-run") and "init" not in l]
+    check(any("--module" in e for e in examples), f"the manual page has a --module example: {examples}")
+    for example in examples:
+        code, out, err = run(NUBIS_RUN, *example[1:], cwd=start)
+        check(code == 0 and "ignored" not in err, f"the manual's example {' '.join(example)} "
+              f"works in a new start directory ({code}, {err!r})")
+        if "--module" in example:
+            with open(os.path.join(start, "ADV", "NUBIS00.TXT"), "rb") as f:
+                adventure = f.read()
+            with open(os.path.join(start, "ADV", "CUSTOM.TXT"), "rb") as f:
+                module = f.read()
+            check(module.strip() in adventure, "and its adventure holds the custom module")
 
     blocked = os.path.join(scratch, "afile")
     with open(blocked, "w") as f:

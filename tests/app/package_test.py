@@ -121,6 +121,10 @@ def check_package(deb, scratch):
     if os.path.exists(os.path.join(BUILD, "app", "nubis-obs")):
         check(os.path.isfile(os.path.join(usr, "bin", "nubis-obs")), "the package holds /usr/bin/nubis-obs")
         check("libcurl4" in names, f"nubis-obs's libcurl is a dependency: {depends}")
+    description = field("Description")
+    for program in sorted(os.listdir(os.path.join(usr, "bin"))):
+        check(re.search(rf"(^|[^-\w]){re.escape(program)}([^-\w]|$)", description) is not None,
+              f"the package's description names {program}: {description!r}")
     for page in sorted(os.listdir(os.path.join(usr, "bin"))):
         path = os.path.join(usr, "share", "man", "man1", page + ".1.gz")
         text = gzip.decompress(read(path)).decode() if os.path.isfile(path) else ""

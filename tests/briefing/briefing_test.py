@@ -151,7 +151,7 @@ def listed_codes(d):
 
 
 def check_station_lists(d):
-    for name, _, _, _, _, _, expected in AREAS:
+    for name, _, _, frm, to, width, expected in AREAS:
         rc, out, err = run(d, "--stations", "--area", name, "--csv")
         check(rc == 0, f"{name}: --stations --csv exits 0 (got {rc}: {err.strip()})")
         rows = [tuple(line.split(",")) for line in out.splitlines()]
@@ -167,7 +167,10 @@ def check_station_lists(d):
         check(rc == 0 and lines and lines[-1] == f"{len(expected)} station" +
               ("" if len(expected) == 1 else "s"), f"{name}: the plain list ends with the count "
               f"(got {lines[-1:] if lines else out!r})")
-        check([line[:4] for line in lines[1:-1]] == [w[0] for w in want],
+        heading = f"Area {name}: {frm[0]} {frm[1]} to {to[0]} {to[1]}, {width} NM wide"
+        check(lines[:1] == [heading], f"{name}: the plain list first names its area "
+              f"(got {lines[:1]}, want {heading!r})")
+        check([line[:4] for line in lines[2:-1]] == [w[0] for w in want],
               f"{name}: the plain list has the same stations in the same order")
 
         # What a run keeps: the very same set.
