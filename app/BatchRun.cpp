@@ -225,6 +225,10 @@ int BatchRunMain(const std::vector<std::string>& args, std::ostream& out, std::o
   if (HoldsNoEndedReport(obsFile)) {
     sink.ShowError(NoEndedReportText(obsFile), kNoEndedReportTitle);
   }
+  if (run.runOn.count > 0) {
+    err << "nubis-run: " << RunOnReportsText(run.runOn.count, run.runOn.firstLine, obsFile)
+        << "\n";
+  }
   return 0;
 }
 

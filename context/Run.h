@@ -87,6 +87,14 @@ struct ListingState {
   std::int16_t pageLines = 0;   // report lines on the current page
 };
 
+// Reports that seem to run into the next one: after a report's own time group comes
+// another station code with its time, since no "=" ended the report. Counted while the
+// run reads, for one warning about the file; the decoding is not changed by it.
+struct RunOnReports {
+  std::int32_t count = 0;
+  std::int32_t firstLine = 0;  // the line of the observation file the first one begins on
+};
+
 // One run's context: everything the run, the decoder and the writers share. Made fresh
 // for each run (the area texts of a position without hemisphere letter carry over only
 // when the caller reuses the context).
@@ -99,6 +107,9 @@ struct Run {
   RunCounters counters;
   DecodedReport report;
   ListingState listing;
+  RunOnReports runOn;
+  // Lines of the observation file read so far.
+  std::int32_t obsLinesRead = 0;
   Random random;
 
   StationDirectory& stations;

@@ -1,12 +1,29 @@
 #pragma once
-// An observation file in which no report is ended: what the feeds give today (one report
-// a line, no "=") read as it is gives the run a single dropped report and an empty
-// listing. Both programs say so instead of staying silent.
+// What an observation file looks like before and after a run reads it: a file that is
+// no text, one in which no report is ended (what the feeds give today: one report a
+// line, no "="), and reports that run into the next one because their "=" is missing.
+// Both programs say so instead of staying silent or writing nothing useful.
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace nubis {
+
+// The form that begins every report, wherever it stands: a station code as a word (a
+// capital letter and three capitals or digits), then, after blanks, its time group
+// DDHHMMZ as a word. The position of the first code at or after `from`, or npos.
+std::size_t FindStationAndTime(std::string_view text, std::size_t from = 0);
+
+// True when a report as joined from its lines holds a second station code with its
+// time after its own time group: the report runs into the next.
+bool RunsIntoNext(std::string_view report);
+
+// "3 reports of FILE seem to run into the next: no "=" ends them (first at line 12)".
+std::string RunOnReportsText(std::int32_t count, std::int32_t firstLine,
+                             std::string_view fileName);
+inline constexpr std::string_view kRunOnReportsTitle = "Reports run together";
 
 // True when the file can be read and holds text, but not one line with "=" among the
 // characters the run reads of it. A file that cannot be opened is left to the run.

@@ -9,6 +9,7 @@
 #include "dos/Break.h"
 #include "dos/Fatal.h"
 #include "run/Listing.h"
+#include "run/ObsFileCheck.h"
 #include "run/RunOutputs.h"
 #include "text/TextUtil.h"
 
@@ -49,6 +50,7 @@ struct LineBuffers {
 // is mostly a view into the file's own buffer, since real reports are in capitals.
 std::string_view ReadObsLine(Run& run, LineBuffers& buffers) {
   CheckBreak();
+  ++run.obsLinesRead;
   std::string_view line;
   dos::Check(run.obsFile.ReadLineView(line, kObsLineLength, buffers.spare), "read",
              run.parameters.obsFileName);
@@ -60,8 +62,11 @@ std::string_view ReadObsLine(Run& run, LineBuffers& buffers) {
 
 // JoinReport, as a view: into `first` when the report is whole on its first line, as
 // most reports are, else into `joined`, which then holds the lines read. `first` is
-// not looked at once the next line is read.
-std::string_view JoinLines(Run& run, std::string_view first, Str& joined, LineBuffers& buffers) {
+// not looked at once the next line is read. `begins` becomes the number of the line the
+// report begins on: its first line that holds anything.
+std::string_view JoinLines(Run& run, std::string_view first, Str& joined, LineBuffers& buffers,
+                           std::int32_t& begins) {
+  begins = run.obsLinesRead;
   const std::string_view s = first.substr(0, kObsLineLength);
   // Blanks trimmed, a blank added, and the whole trimmed again: the line itself trimmed.
   if (s.find('=') != std::string_view::npos) return TrimView(s, 'B', ' ');
@@ -73,6 +78,7 @@ std::string_view JoinLines(Run& run, std::string_view first, Str& joined, LineBu
       return std::string_view();
     }
     const std::string_view next = ReadObsLine(run, buffers);
+    if (TrimView(joined, 'B', ' ').empty()) begins = run.obsLinesRead;
     joined += TrimView(next, 'B', ' ');
     joined += ' ';
     if (next.find('=') != std::string_view::npos) break;
@@ -173,7 +179,8 @@ void ResetReportFlags(Run& run) {
 Str JoinReport(Run& run, std::string_view first) {
   Str joined;
   LineBuffers buffers;
-  return JoinLines(run, first, joined, buffers);
+  std::int32_t begins = 0;
+  return JoinLines(run, first, joined, buffers, begins);
 }
 
 void RunWeather(Run& run, const RunParameters& parameters) {
@@ -194,6 +201,8 @@ void RunWeather(Run& run, const RunParameters& parameters) {
   OpenRunOutputs(run);
   ResetReportFlags(run);
   run.listing = ListingState{};
+  run.runOn = RunOnReports{};
+  run.obsLinesRead = 0;
 
   LineBuffers buffers;
   Str joined;
@@ -207,7 +216,10 @@ void RunWeather(Run& run, const RunParameters& parameters) {
       line = std::string_view();
     }
     // A view into the line, or into `joined`: DecodeReport reads no further line.
-    const std::string_view report = TrimView(JoinLines(run, line, joined, buffers), 'T', '=');
+    std::int32_t firstLine = 0;
+    const std::string_view report =
+        TrimView(JoinLines(run, line, joined, buffers, firstLine), 'T', '=');
+    if (RunsIntoNext(report) && run.runOn.count++ == 0) run.runOn.firstLine = firstLine;
     DecodeReport(run, report);
 
     if (run.counters.linesRead % 10 == 0 && run.messages.ShowsProgress()) {

@@ -33,6 +33,17 @@ void WarnNoEndedReport(AppContext& app) {
                               kNoEndedReportTitle);
 }
 
+// Reports that ran into the next, once for the file, by its name.
+void WarnRunOnReports(AppContext& app, const RunOnReports& runOn) {
+  if (runOn.count == 0) return;
+  const dos::PathParts parts = dos::SplitPath(app.obsFileName);
+  std::string text = RunOnReportsText(runOn.count, runOn.firstLine, parts.name + parts.extension);
+  // Two lines in the box: the count and the file, then what is missing.
+  const std::size_t colon = text.find(": ");
+  if (colon != std::string::npos) text.replace(colon, 2, ":\r");
+  app.shell.boxes().ShowError(text, kRunOnReportsTitle);
+}
+
 // The clock of a run in the full-screen program: the run's own, but before a pause it
 // shows the frame the paced progress box may still hold back, so that what the pause is
 // for is on the screen while it lasts.
@@ -172,6 +183,7 @@ void RunCommand(AppContext& app) {
   RunWeather(run, p);
   app.standardOutput += printed.str();
   WarnNoEndedReport(app);
+  WarnRunOnReports(app, run.runOn);
   dos::ChangeDirectory(app.startDirectory);
   // The weather map of the run beside NUBIS.RPT. It is no output of the run itself, so a
   // failure is told and the program goes on.

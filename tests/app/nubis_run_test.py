@@ -281,7 +281,34 @@ def missing_directory():
     shutil.rmtree(d)
 
 
+def run_on_reports():
+    """A pasted list where only some reports end with "=": the run reads as it always
+    did, and says once which reports seem to swallow the next."""
+    d = scratch()
+    with open(os.path.join(d, "OBS", "PASTED.OBS"), "wb") as f:
+        f.write(b"##092100\r\n"
+                b"EDDS 092050Z VRB04KT CAVOK 16/11 Q1022=\r\n"
+                b"EGLL 092050Z 27015KT 9999 FEW020 12/08 Q1013\r\n"
+                b"LFSB 092050Z VRB02KT CAVOK 18/09 Q1022=\r\n"
+                b"LSZH 092050Z VRB01KT CAVOK 19/14 Q1022\r\n"
+                b"LSGG 092050Z VRB01KT CAVOK 19/14 Q1022\r\n"
+                b"EDDF 092050Z VRB01KT CAVOK 19/14 Q1022=\r\n")
+    code, out, err = run(d, "--area", "ZURICH", "OBS/PASTED.OBS")
+    warning = ('nubis-run: 2 reports of OBS/PASTED.OBS seem to run into the next: '
+               'no "=" ends them (first at line 3)\n')
+    check(code == 0, f"reports running on: the run goes on (got {code}: {err!r})")
+    check(err.count("run into the next") == 1 and warning in err,
+          f"reports running on: one warning with the count and the first line: {err!r}")
+    check(statistics(out).get("OBS-Lines read") == 3,
+          f"reports running on: read as before, three reports: {statistics(out)}")
+    code, out, err = run(d, "--area", "ZURICH", "OBS/EUROPE.OBS")
+    check(code == 0 and "run into the next" not in err,
+          f"a file whose reports all end: no such warning ({code}, {err!r})")
+    shutil.rmtree(d)
+
+
 demo_run()
+run_on_reports()
 every_demo_area()
 standalone_with_module()
 refusals()
