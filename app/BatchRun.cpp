@@ -16,6 +16,7 @@
 #include "run/RunDriver.h"
 #include "settings/RunSetup.h"
 #include "settings/Settings.h"
+#include "text/Controls.h"
 #include "text/TextUtil.h"
 
 namespace nubis {
@@ -52,7 +53,8 @@ constexpr cli::Option kOptions[] = {{"area", true, 'a'}, {"module", true}, {"ini
 
 // Box texts on a console: one text line per line, no boxes and no pauses. The progress
 // box, renewed after every tenth report, is not echoed; the station count and the
-// final statistics are.
+// final statistics are. Texts name paths, areas and stations, so their control
+// characters are shown escaped, never obeyed by the terminal.
 class ConsoleSink : public MessageSink {
  public:
   ConsoleSink(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
@@ -69,7 +71,7 @@ class ConsoleSink : public MessageSink {
       PrintLines(out_, text);
       return;
     }
-    err_ << "nubis-run: " << title << "\n";
+    err_ << "nubis-run: " << VisibleText(title) << "\n";
     // The full screen's advice names a menu; a command line has none.
     if (title == "Setup incomplete!") {
       err_ << "Check the directory lines of NUBIS06.INI and that the directories exist,\n"
@@ -81,15 +83,20 @@ class ConsoleSink : public MessageSink {
   }
   bool Confirm(std::string_view text, std::string_view title) override {
     // Nobody can answer a question in a batch run; the careful answer is no.
-    err_ << "nubis-run: " << title << " (answered no)\n";
+    err_ << "nubis-run: " << VisibleText(title) << " (answered no)\n";
     PrintLines(err_, text);
     return false;
   }
 
  private:
+  // A carriage return ends a line of a box's text.
   static void PrintLines(std::ostream& os, std::string_view text) {
-    for (char c : text) os << (c == '\r' ? '\n' : c);
-    os << "\n";
+    for (;;) {
+      const std::size_t cr = text.find('\r');
+      os << VisibleText(text.substr(0, cr)) << "\n";
+      if (cr == std::string_view::npos) break;
+      text.remove_prefix(cr + 1);
+    }
     os.flush();
   }
 
@@ -116,8 +123,8 @@ int PickArea(const AppSettings& settings, const std::optional<std::string>& name
   for (int i = 1; i <= settings.areaCount; ++i) {
     if (settings.areas[i].name.view() == wanted.view()) return i;
   }
-  err << "nubis-run: no weather area named " << wanted << " in NUBIS06.INI; the areas are:"
-      << AreaNames(settings) << "\n";
+  err << "nubis-run: no weather area named " << VisibleText(wanted)
+      << " in NUBIS06.INI; the areas are:" << VisibleText(AreaNames(settings)) << "\n";
   return 0;
 }
 
@@ -189,8 +196,8 @@ int BatchRunMain(const std::vector<std::string>& args, std::ostream& out, std::o
   if (areaIndex == 0) return kUsageError;
   const WeatherArea& area = settings.areas[areaIndex];
   if (!module.empty() && !StandaloneOption(area.options)) {
-    err << "nubis-run: --module " << module << " ignored: area " << area.name
-        << " is not a standalone area\n";
+    err << "nubis-run: --module " << VisibleText(module) << " ignored: area "
+        << VisibleText(area.name) << " is not a standalone area\n";
     module.clear();
   }
 
@@ -211,16 +218,17 @@ int BatchRunMain(const std::vector<std::string>& args, std::ostream& out, std::o
   RunMapRecorder recorder;
   if (map) run.observer = &recorder;
   RunWeather(run, p);
-  out << "Adventure source: " << HostPathOf(InDirectory(p.outputDirectory, "NUBIS00.TXT"))
-      << "\nListing: " << HostPathOf("NUBIS.RPT") << "\n";
+  out << "Adventure source: "
+      << VisibleText(HostPathOf(InDirectory(p.outputDirectory, "NUBIS00.TXT")))
+      << "\nListing: " << VisibleText(HostPathOf("NUBIS.RPT")) << "\n";
   if (map) {
     const int error = WriteRunMap(*map, RunMapSvg(run, recorder.stations()));
     if (error != 0) {
-      err << "nubis-run: cannot write " << *map << ": " << dos::IoErrorText(error)
+      err << "nubis-run: cannot write " << VisibleText(*map) << ": " << dos::IoErrorText(error)
           << " (DOS error " << error << ")\n";
       return error;
     }
-    out << "Map: " << HostPathOf(*map) << "\n";
+    out << "Map: " << VisibleText(HostPathOf(*map)) << "\n";
   }
   if (HoldsNoEndedReport(obsFile)) {
     sink.ShowError(NoEndedReportText(obsFile), kNoEndedReportTitle);

@@ -11,6 +11,7 @@
 #include "dos/Drives.h"
 #include "dos/FileSystem.h"
 #include "dos/IoError.h"
+#include "text/Controls.h"
 
 namespace nubis {
 
@@ -87,7 +88,7 @@ class Init {
   void Directory(const fs::path& host, std::string_view shown) {
     std::error_code ec;
     if (fs::is_directory(host, ec)) {
-      out_ << "  kept    " << shown << "\n";
+      out_ << "  kept    " << VisibleText(shown) << "\n";
       return;
     }
     if (fs::exists(host, ec) || !fs::create_directories(host, ec) || ec) {
@@ -95,7 +96,7 @@ class Init {
            (ec ? ": " + ec.message() : ": a file of that name is there"));
       return;
     }
-    out_ << "  made    " << shown << "\n";
+    out_ << "  made    " << VisibleText(shown) << "\n";
   }
 
   // A file copied, or written from `content`, when it is not there yet.
@@ -103,7 +104,7 @@ class Init {
             const std::string& content = std::string()) {
     std::error_code ec;
     if (fs::exists(host, ec)) {
-      out_ << "  kept    " << shown << "\n";
+      out_ << "  kept    " << VisibleText(shown) << "\n";
       return;
     }
     if (from != nullptr) {
@@ -118,7 +119,7 @@ class Init {
       Fail("cannot write " + host.string() + ": " + ec.message());
       return;
     }
-    out_ << "  wrote   " << shown << "\n";
+    out_ << "  wrote   " << VisibleText(shown) << "\n";
   }
 
   // Every file of the demo's folder `from` copied into the working directory `to`,
@@ -134,7 +135,7 @@ class Init {
   }
 
   void Fail(const std::string& why) {
-    err_ << program_ << ": " << why << "\n";
+    err_ << program_ << ": " << VisibleText(why) << "\n";
     failed_ = true;
   }
   bool failed() const { return failed_; }
@@ -219,7 +220,7 @@ int InitStartDirectory(std::string_view program, const std::string& directory,
   start = start.lexically_normal();
   if (!start.has_filename() && start != start.root_path()) start = start.parent_path();
   Init init(program, out, err);
-  out << "Start directory " << start.string() << " (from " << data.root
+  out << "Start directory " << VisibleText(start.string()) << " (from " << VisibleText(data.root)
       << "):\n";
   init.Directory(start, ".");
   if (init.failed()) return 1;
@@ -242,11 +243,13 @@ int InitStartDirectory(std::string_view program, const std::string& directory,
   init.DemoFiles(fs::path(data.demoDir) / "OBS", HostOf(start, dirs.obs), dirs.obs);
   init.DemoFiles(fs::path(data.demoDir) / "ADV", HostOf(start, dirs.adv), dirs.adv);
   if (init.failed()) return 1;
-  out << "More station lists (copy one as ICAO.DAT): " << data.stationsDir << "\n"
+  out << "More station lists (copy one as ICAO.DAT): " << VisibleText(data.stationsDir) << "\n"
       << "Try: "
-      << (program == "nubis-run" ? "nubis-run --area ZURICH " + ForwardSlashes(dirs.obs) + "/EUROPE.OBS"
-                                 : std::string("nubis"))
-      << (directory.empty() ? "" : "  (in " + start.string() + ")") << "\n";
+      << VisibleText((program == "nubis-run"
+                          ? "nubis-run --area ZURICH " + ForwardSlashes(dirs.obs) + "/EUROPE.OBS"
+                          : std::string("nubis")) +
+                     (directory.empty() ? "" : "  (in " + start.string() + ")"))
+      << "\n";
   return 0;
 }
 
@@ -256,8 +259,8 @@ std::string MissingStationListAdvice(std::string_view program) {
   advice += " --init   makes this directory a start directory from the installed data";
   const InstalledData data = FindInstalledData();
   if (!data.root.empty()) {
-    advice += ",\nor copy a station list here as ICAO.DAT: " + data.stationList +
-              " (the default),\nmore in " + data.stationsDir;
+    advice += ",\nor copy a station list here as ICAO.DAT: " + VisibleText(data.stationList) +
+              " (the default),\nmore in " + VisibleText(data.stationsDir);
   }
   return advice + ".";
 }

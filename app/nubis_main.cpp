@@ -9,6 +9,7 @@
 #include "cli/CommandLine.h"
 #include "dos/Fatal.h"
 #include "dos/IoError.h"
+#include "text/Controls.h"
 #include "tui/CursesBackend.h"
 #include "ui/Shell.h"
 
@@ -38,11 +39,12 @@ void ReportFatal(int error, std::string_view operation, std::string_view file) {
   std::cout.flush();
   // Without an operation the file text says it all ("another run is writing in ...").
   if (operation.empty()) {
-    std::cerr << "nubis: " << file << " (DOS error " << error << ")\n";
+    std::cerr << "nubis: " << nubis::VisibleText(file) << " (DOS error " << error << ")\n";
     std::cerr.flush();
     return;
   }
-  std::cerr << "nubis: cannot " << operation << " " << file << ": "
+  std::cerr << "nubis: cannot " << nubis::VisibleText(operation) << " "
+            << nubis::VisibleText(file) << ": "
             << nubis::dos::IoErrorText(error) << " (DOS error " << error << ")\n";
   if (file == "ICAO.DAT" && error == nubis::dos::kFileNotFound) {
     std::cerr << nubis::MissingStationListAdvice("nubis") << "\n";
@@ -52,7 +54,7 @@ void ReportFatal(int error, std::string_view operation, std::string_view file) {
 
 // Said on the terminal the program has given back (TerminalRestore runs first).
 void ReportInterrupt(int, std::string_view message) {
-  std::cerr << "nubis: " << message << "\n";
+  std::cerr << "nubis: " << nubis::VisibleText(message) << "\n";
   std::cerr.flush();
 }
 

@@ -10,6 +10,7 @@
 #include "dos/Fatal.h"
 #include "dos/FileSystem.h"
 #include "dos/IoError.h"
+#include "text/Controls.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ void ReportFatal(int error, std::string_view operation, std::string_view file) {
   std::cout.flush();
   // Without an operation the file text says it all ("another run is writing in ...").
   if (operation.empty()) {
-    std::cerr << "nubis-run: " << file << " (DOS error " << error << ")\n";
+    std::cerr << "nubis-run: " << nubis::VisibleText(file) << " (DOS error " << error << ")\n";
     std::cerr.flush();
     return;
   }
@@ -31,7 +32,8 @@ void ReportFatal(int error, std::string_view operation, std::string_view file) {
   const std::string_view why = nubis::dos::DirectoryExists(file)
                                    ? std::string_view("it is a directory, not a file")
                                    : nubis::dos::IoErrorText(error);
-  std::cerr << "nubis-run: cannot " << operation << " " << file << ": " << why << " (DOS error "
+  std::cerr << "nubis-run: cannot " << nubis::VisibleText(operation) << " "
+            << nubis::VisibleText(file) << ": " << why << " (DOS error "
             << error << ")\n";
   if (file == "ICAO.DAT" && error == nubis::dos::kFileNotFound) {
     std::cerr << nubis::MissingStationListAdvice("nubis-run") << "\n";
@@ -41,7 +43,7 @@ void ReportFatal(int error, std::string_view operation, std::string_view file) {
 
 void ReportInterrupt(int, std::string_view message) {
   std::cout.flush();
-  std::cerr << "nubis-run: " << message << "\n";
+  std::cerr << "nubis-run: " << nubis::VisibleText(message) << "\n";
   std::cerr.flush();
 }
 

@@ -1,5 +1,7 @@
 #include "cli/CommandLine.h"
 
+#include "text/Controls.h"
+
 namespace nubis::cli {
 
 namespace {
@@ -32,7 +34,8 @@ std::optional<std::string> CommandLine::Value(std::string_view name) const {
 }
 
 int UsageError(const Program& program, std::string_view message, std::ostream& err) {
-  err << program.name << ": " << message << "\n" << program.usage;
+  // The message may quote the command line, whose words can hold any byte.
+  err << program.name << ": " << VisibleText(message) << "\n" << program.usage;
   err.flush();
   return kUsageError;
 }

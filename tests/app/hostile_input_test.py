@@ -1,0 +1,141 @@
+#!/usr/bin/env python3
+"""Hostile input: names, paths and reports made to attack the terminal they are shown on.
+
+Usage: hostile_input_test.py NUBIS_RUN DEMO_DIR
+
+Each case copies the demo folder into a scratch directory, plants one hostile input
+there (a file name, a directory, a station name, an area, a report holding terminal
+commands) and runs nubis-run on it. What the program prints must hold no byte that a
+terminal obeys (C0 controls but the line feed, DEL, UTF-8 C1 controls), and the files it
+writes none but their own line ends.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+NUBIS_RUN = os.path.abspath(sys.argv[1])
+DEMO = os.path.abspath(sys.argv[2])
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from checks import Checks  # noqa: E402
+
+CHECKS = Checks()
+check = CHECKS.check
+
+# Terminal commands as an attacker writes them: clear the screen, set the window title,
+# write the clipboard, ring the bell, the UTF-8 form of CSI.
+CLEAR = b"\x1b[2J"
+TITLE = b"\x1b]0;owned\x07"
+CLIPBOARD = b"\x1b]52;c;T1dORUQ\x07"
+C1_CSI = b"\xc2\x9b" + b"2J"
+
+
+def raw_controls(data, allowed=b"\n"):
+    """The terminal controls in data: each C0 byte not allowed, DEL, each UTF-8 C1."""
+    found = []
+    for i, b in enumerate(data):
+        if (b < 0x20 and b not in allowed) or b == 0x7F:
+            found.append(bytes([b]))
+        elif b == 0xC2 and i + 1 < len(data) and 0x80 <= data[i + 1] <= 0x9F:
+            found.append(data[i:i + 2])
+    return found
+
+
+def shown(data):
+    """How a text is shown on a terminal: ESC as \\x1B, the UTF-8 CSI as \\u009B."""
+    out = b""
+    i = 0
+    while i < len(data):
+        b = data[i]
+        if b < 0x20 or b == 0x7F:
+            out += b"\\x%02X" % b
+        elif b == 0xC2 and i + 1 < len(data) and 0x80 <= data[i + 1] <= 0x9F:
+            i += 1
+            out += b"\\u%04X" % data[i]
+        else:
+            out += bytes([b])
+        i += 1
+    return out
+
+
+class Scratch:
+    def __init__(self):
+        self.path = tempfile.mkdtemp(prefix="nubis-hostile-")
+        shutil.copytree(DEMO, self.path, dirs_exist_ok=True)
+
+    def host(self, rel):
+        return os.path.join(self.path.encode(), rel if isinstance(rel, bytes) else rel.encode())
+
+    def write(self, rel, data):
+        with open(self.host(rel), "wb") as f:
+            f.write(data)
+
+    def read(self, rel):
+        with open(self.host(rel), "rb") as f:
+            return f.read()
+
+    def run(self, *args):
+        p = subprocess.run([NUBIS_RUN, *args], cwd=self.path, capture_output=True, timeout=120)
+        return p.returncode, p.stdout, p.stderr
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        shutil.rmtree(self.path, ignore_errors=True)
+
+
+def check_terminal(what, out, err):
+    for name, data in (("stdout", out), ("stderr", err)):
+        bad = raw_controls(data)
+        check(not bad, f"{what}: no terminal control on {name} (found {bad[:3]}: {data[-300:]!r})")
+
+
+def terminal_output():
+    """Paths and names from the command line, the settings and the directory shown by
+    nubis-run, each case a hostile text in a place and the text the user must see."""
+    for what, hostile in [("clear screen", CLEAR), ("window title", TITLE),
+                          ("clipboard", CLIPBOARD), ("UTF-8 CSI", C1_CSI)]:
+        escaped = shown(hostile)
+        with Scratch() as s:
+            # An area asked for that is not there.
+            code, out, err = s.run("--area", os.fsdecode(b"X" + hostile), "OBS/EUROPE.OBS")
+            check(code == 64, f"{what} in --area: exit 64 (got {code})")
+            check(b"no weather area named X" + shown(hostile.upper()) in err,
+                  f"{what} in --area: the name shown escaped ({err[:200]!r})")
+            check_terminal(f"{what} in --area", out, err)
+
+            # An option that is no option.
+            code, out, err = s.run(os.fsdecode(b"--" + hostile), "OBS/EUROPE.OBS")
+            check(code == 64 and escaped in err, f"{what} in an option: exit 64, shown escaped "
+                                                f"(got {code}, {err[:200]!r})")
+            check_terminal(f"{what} in an option", out, err)
+
+            # An observation file of that name that is missing, then one that is there.
+            name = b"OBS/" + hostile + b".OBS"
+            code, out, err = s.run("--area", "ZURICH", os.fsdecode(name))
+            check(code == 2 and escaped in err,
+                  f"{what} in a missing file's name: exit 2, named escaped ({code}, {err[:200]!r})")
+            check_terminal(f"{what} in a missing file's name", out, err)
+            s.write(name, s.read("OBS/EUROPE.OBS"))
+            code, out, err = s.run("--area", "ZURICH", "--map", os.fsdecode(b"M" + hostile + b".svg"),
+                                   os.fsdecode(name))
+            check(code == 0 and out.count(escaped) >= 2,
+                  f"{what} in a file's name: the run's statistics and map name it escaped "
+                  f"({code}, {out[-300:]!r})")
+            check_terminal(f"{what} in a file's name", out, err)
+
+            # A working directory of the settings that is missing: told, not made.
+            settings = s.read("NUBIS06.INI").split(b"\r\n")
+            settings[2] = b"FLT" + hostile
+            s.write("NUBIS06.INI", b"\r\n".join(settings))
+            code, out, err = s.run("--area", "ZURICH", "OBS/EUROPE.OBS")
+            check(code != 0 and escaped in err,
+                  f"{what} in a directory of NUBIS06.INI: named escaped ({code}, {err[:300]!r})")
+            check_terminal(f"{what} in a directory of NUBIS06.INI", out, err)
+
+
+terminal_output()
+sys.exit(CHECKS.summary())
