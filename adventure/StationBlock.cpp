@@ -138,9 +138,10 @@ void WriteSkyAndVisibility(Run& run) {
     Put(run, "         VISIBILITY 6.2");
     return;
   }
-  // No layer (NSC, NCD, no cloud group) is a clear sky, not the clouds of the station
-  // before.
-  if (r.cloudLayerCount == 0) Put(run, "         GOSUB HAUWEG");
+  // The sky in force is this station's alone: no layer (NSC, NCD, no cloud group) is a
+  // clear sky, and one or two layers leave no slot to the clouds of the station before.
+  // Three layers set every slot themselves.
+  if (r.cloudLayerCount < 3) Put(run, "         GOSUB HAUWEG");
   for (int k = 1; k <= r.cloudLayerCount && k <= 3; ++k) {
     const CloudLayer& c = r.cloudLayers[k - 1];
     Line line;

@@ -139,9 +139,10 @@ TEST_F(StationBlockTest, CavokClearsTheSkyInsteadOfCloudsAndVisibility) {
   r.cloudLayers[1] = r.cloudLayers[0];
   r.cloudLayers[0].coverageName = " ";
   block = Block();
-  ASSERT_EQ(11u, block.size());
-  EXPECT_EQ("         CLOUDS 1,  600, 1200,Stratocumulus,           , 40,  0, 1", block[6]);
-  EXPECT_EQ("         CLOUDS 2,  600, 1200,Stratocumulus,    Broken6, 40,  0, 1", block[7]);
+  ASSERT_EQ(12u, block.size());
+  EXPECT_EQ("         GOSUB HAUWEG", block[6]);
+  EXPECT_EQ("         CLOUDS 1,  600, 1200,Stratocumulus,           , 40,  0, 1", block[7]);
+  EXPECT_EQ("         CLOUDS 2,  600, 1200,Stratocumulus,    Broken6, 40,  0, 1", block[8]);
 
   r.cloudLayerCount = 0;
   r.visibilityFound = true;
@@ -150,6 +151,44 @@ TEST_F(StationBlockTest, CavokClearsTheSkyInsteadOfCloudsAndVisibility) {
   ASSERT_EQ(11u, block.size());
   EXPECT_EQ("         GOSUB HAUWEG", block[6]);  // no layer: a clear sky
   EXPECT_EQ("         VISIBILITY 6.2", block[7]);
+}
+
+// The sky in force after a block is the station's own: fewer than three layers clear
+// the slots they do not set, right before the first of them; three set every slot.
+TEST_F(StationBlockTest, FewerThanThreeLayersClearTheSkyFirst) {
+  DecodedReport& r = f.run.report;
+  for (CloudLayer& c : r.cloudLayers) {
+    c.base = 900;
+    c.top = 1500;
+    c.name = "Cumulus     ";
+    c.coverageName = "Scattered3";
+    c.turbulence = 50;
+  }
+  const std::string layer = "900, 1500,      Cumulus, Scattered3, 50,  0, 1";
+  const struct {
+    std::uint8_t layers;
+    bool visibility;
+    std::vector<std::string> sky;  // the lines after WEATHER_CHAR, before ELSEIF
+  } cases[] = {
+      {0, true, {"         GOSUB HAUWEG", "         VISIBILITY 3.11"}},
+      {0, false, {"         GOSUB HAUWEG"}},
+      {1, true,
+       {"         GOSUB HAUWEG", "         CLOUDS 1,  " + layer, "         VISIBILITY 3.11"}},
+      {2, false,
+       {"         GOSUB HAUWEG", "         CLOUDS 1,  " + layer, "         CLOUDS 2,  " + layer}},
+      {3, true,
+       {"         CLOUDS 1,  " + layer, "         CLOUDS 2,  " + layer,
+        "         CLOUDS 3,  " + layer, "         VISIBILITY 3.11"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.layers));
+    r.cloudLayerCount = c.layers;
+    r.visibilityFound = c.visibility;
+    r.visibilityText = "3.11";
+    const std::vector<std::string> block = Block();
+    ASSERT_EQ(9u + c.sky.size(), block.size());
+    EXPECT_EQ(c.sky, std::vector<std::string>(block.begin() + 6, block.end() - 3));
+  }
 }
 
 TEST_F(StationBlockTest, TemperaturePressureAndSoundCheck) {

@@ -250,7 +250,7 @@ TEST(DecodeReport, ReadsTheFormsOfTodaysReports) {
       // Vertical visibility: an overcast layer at its height above the station.
       {"METAR LLBG 110620Z 19014KT 1200 R08/2000 R26/2000 DS VV012 12/M00 Q1010 BECMG 2500",
        " 19014KT 1200 12/M00 Q1010 VV012",
-       {"         VISIBILITY 0.75", "-GOSUB"}},
+       {"         VISIBILITY 0.75", "         GOSUB HAUWEG"}},
       // Slashes: a wind group that reports no wind, no pressure from Q////.
       {"EGPC 241950Z AUTO /////KT //// ///////// ///// Q////", " /////KT",
        {"-WINDS", "-BARO_PRESSURE", "-VISIBILITY", "         GOSUB HAUWEG"}},
