@@ -25,13 +25,18 @@ bool IsCapitalCode(std::string_view code) {
 }
 
 // The distances of a station from the route A-B, all in arc-seconds with latitude as the
-// north axis and longitude as the east axis.
+// north axis and longitude as the east axis, the longitudes of an area across the 180th
+// meridian taken the short way round as the area test takes them.
 AreaStation Measure(const AreaSeconds& area, std::uint16_t number, double latitude,
                     double longitude) {
+  const bool shortWay = CrossesDateLine(area.fromLongitude, area.toLongitude);
+  auto east = [shortWay](double lon, double from) {
+    return shortWay ? ShortLongitudeDifference(lon, from) : lon - from;
+  };
   const double routeLat = area.toLatitude - area.fromLatitude;
-  const double routeLon = area.toLongitude - area.fromLongitude;
+  const double routeLon = east(area.toLongitude, area.fromLongitude);
   const double lat = latitude - area.fromLatitude;
-  const double lon = longitude - area.fromLongitude;
+  const double lon = east(longitude, area.fromLongitude);
   const double length = std::sqrt(routeLat * routeLat + routeLon * routeLon);
   AreaStation s;
   s.number = number;

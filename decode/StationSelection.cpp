@@ -18,10 +18,11 @@ constexpr double kSecondsPerMile = 60.0;
 constexpr double kWeatherLineOffset = 20.0;
 constexpr double kPoleLimit = 90.0;
 constexpr double kPoleReplacement = 89.99;
+constexpr double kHalfRound = 180 * kSecondsPerDegree;
 
-double Distance(double lat1, double lon1, double lat2, double lon2) {
+double Distance(double lat1, double lon1, double lat2, double lon2, bool shortWay) {
   const double dLat = lat1 - lat2;
-  const double dLon = lon1 - lon2;
+  const double dLon = shortWay ? ShortLongitudeDifference(lon1, lon2) : lon1 - lon2;
   return std::sqrt(dLat * dLat + dLon * dLon);
 }
 
@@ -140,12 +141,30 @@ double PositionToSeconds(std::string_view text) {
   return TextToReal(text.substr(0, 9)) * kSecondsPerDegree;
 }
 
+bool CrossesDateLine(double fromLongitude, double toLongitude) {
+  // A longitude past 180 degrees (a settings file may hold one) names no side of the
+  // meridian: such an area keeps the plane it always had.
+  if (std::fabs(fromLongitude) > kHalfRound || std::fabs(toLongitude) > kHalfRound) return false;
+  return std::fabs(fromLongitude - toLongitude) > kHalfRound;
+}
+
+double ShortLongitudeDifference(double longitude, double other) {
+  const double difference = longitude - other;
+  if (std::fabs(difference) <= kHalfRound) return difference;
+  // Exact: the remainder of a division by a whole round is a representable number.
+  return std::remainder(difference, 2 * kHalfRound);
+}
+
 bool IsInsideArea(double fromLatitude, double fromLongitude, double toLatitude,
                   double toLongitude, double stationLatitude, double stationLongitude,
                   std::int16_t width) {
-  const double d = Distance(fromLatitude, fromLongitude, toLatitude, toLongitude);
-  const double a = Distance(fromLatitude, fromLongitude, stationLatitude, stationLongitude);
-  const double b = Distance(toLatitude, toLongitude, stationLatitude, stationLongitude);
+  // Any other area measures in its plane exactly as it always has, so that it keeps its
+  // stations to the last arc-second.
+  const bool shortWay = CrossesDateLine(fromLongitude, toLongitude);
+  const double d = Distance(fromLatitude, fromLongitude, toLatitude, toLongitude, shortWay);
+  const double a =
+      Distance(fromLatitude, fromLongitude, stationLatitude, stationLongitude, shortWay);
+  const double b = Distance(toLatitude, toLongitude, stationLatitude, stationLongitude, shortWay);
   const double w = width / 2.0 * kSecondsPerMile;
   const double D = std::sqrt(d * d + w * w);
   return d + a + b <= d + w + D;

@@ -16,10 +16,20 @@ class StationDirectory;
 // station, writes its output position texts into run.report.
 bool SelectStation(Run& run, std::string_view group);
 
+// True when an area from `fromLongitude` to `toLongitude` (arc-seconds, each within
+// -180..180 degrees) crosses the 180th meridian: they lie more than 180 degrees apart.
+bool CrossesDateLine(double fromLongitude, double toLongitude);
+
+// longitude - other in arc-seconds, taken the short way round (within -180..180 degrees).
+double ShortLongitudeDifference(double longitude, double other);
+
 // A position text in signed decimal degrees as arc-seconds.
 double PositionToSeconds(std::string_view text);
 
 // Plane geometry in arc-seconds; `width` in nautical miles (one mile is 60 arc-seconds).
+// An area whose two longitudes lie more than 180 degrees apart crosses the 180th
+// meridian (CrossesDateLine): it measures every longitude difference the short way round, within -180..180
+// degrees. Any other area takes longitudes as they are, which do not wrap.
 bool IsInsideArea(double fromLatitude, double fromLongitude, double toLatitude,
                   double toLongitude, double stationLatitude, double stationLongitude,
                   std::int16_t width);

@@ -8,7 +8,8 @@ Usage: briefing_test.py NUBIS_RUN
 1. The station list of each area of a table (on and off the route, both hemispheres,
    across the date line, no width, no length): exactly the stations, in order, with
    their distances; and exactly the stations that a run keeps from an observation file
-   with a report for every station.
+   with a report for every station. Real routes across the 180th meridian over the real
+   station list: the stations near the route kept, none far from it.
 2. The map: parsed with a real XML parser, one station symbol per written station with
    its code and the colour of its flight category, grey ones for the stations of the
    area without a report; rendered by headless Chromium to a PNG, whose pixels must show
@@ -57,11 +58,14 @@ STATIONS = [
     ("SFAR", -3150, -7100, 0, "16005KT CAVOK 20/10 Q1013"),
     ("NMIR", 3150, -7000, 0, "16005KT CAVOK 20/10 Q1013"),   # the mirror in the north
     ("EMIR", -3150, 7000, 0, "16005KT CAVOK 20/10 Q1013"),   # the mirror in the east
-    # DATELINE: from N50.00 E179.00 to N50.00 W179.00: longitudes do not wrap, so the
-    # area is the long way round, through 0 degrees
-    ("DLMD", 5000, 0, 0, "00000KT 9999 SCT030 05/01 Q1013"),
+    # DATELINE: from N50.00 E179.00 to N50.00 W179.00: 2 degrees across the 180th
+    # meridian, measured the short way round
+    ("DLMD", 5000, 0, 0, "00000KT 9999 SCT030 05/01 Q1013"),  # the long way's middle
     ("DLTO", 5000, -17910, 0, "00000KT 9999 SCT030 05/01 Q1013"),
     ("DLFR", 5000, 17980, 0, "00000KT 9999 SCT030 05/01 Q1013"),
+    ("DLNO", 5050, 18000, 0, "00000KT 9999 SCT030 05/01 Q1013"),
+    ("DLSO", 4950, -18000, 0, "00000KT 9999 SCT030 05/01 Q1013"),
+    ("DLFA", 5000, -17800, 0, "00000KT 9999 SCT030 05/01 Q1013"),  # 60 NM beyond: outside
     # ZERO: from N20.00 E040.00 to N20.00 E041.00, no width: the line alone
     ("ZWON", 2000, 4050, 0, "09010KT 9999 FEW040 30/10 Q1013"),
     ("ZWOF", 2001, 4050, 0, "09010KT 9999 FEW040 30/10 Q1013"),
@@ -87,7 +91,8 @@ AREAS = [
      [("SONL", "90.0", "0.0", "-"), ("SEST", "90.0", "12.0", "R"),
       ("SWST", "90.0", "30.0", "L")]),
     ("DATELINE", 0, 0, ("N50.00", "E179.00"), ("N50.00", "W179.00"), 60,
-     [("DLMD", "10740.0", "0.0", "-"), ("DLTO", "21486.0", "0.0", "-")]),
+     [("DLFR", "48.0", "0.0", "-"), ("DLNO", "60.0", "30.0", "L"),
+      ("DLSO", "60.0", "30.0", "R"), ("DLTO", "114.0", "0.0", "-")]),
     ("ZERO", 0, 0, ("N20.00", "E040.00"), ("N20.00", "E041.00"), 0,
      [("ZWON", "30.0", "0.0", "-")]),
     ("DIAG", 0, 0, ("N10.00", "E030.00"), ("N13.00", "E034.00"), 100,
@@ -376,7 +381,83 @@ def check_map_of_a_code_page_437_name(d):
         check(False, f"the map of {name!r} is well-formed XML ({e})")
 
 
+REPO = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+
+# Real routes across the 180th meridian over the real station list, with stations that
+# must be kept (NFNA lies 39 NM off the route from Nadi to Apia) and a bound that no
+# kept station may pass: its great-circle distance from the route's nearest point, well
+# above the area's widest half (134 NM in its middle for Nadi-Apia) and far below the
+# thousands of miles of a long way round the world.
+PACIFIC = [
+    ("NADIAPIA", ("S17.76", "E177.44"), ("S13.83", "W171.77"), 100,
+     {"NFFN", "NFNA", "NSFA"}, 200, {"NSFA", "NFNL"}),
+    ("SHEMADAK", ("N52.71", "E174.11"), ("N51.88", "W176.64"), 100, {"PASY", "PADK"}, 150,
+     set()),
+]
+
+
+def great_circle_nm(lat1, lon1, lat2, lon2):
+    p1, p2 = math.radians(lat1), math.radians(lat2)
+    dlon = math.radians(lon2 - lon1)
+    c = math.sin(p1) * math.sin(p2) + math.cos(p1) * math.cos(p2) * math.cos(dlon)
+    return math.degrees(math.acos(max(-1.0, min(1.0, c)))) * 60
+
+
+def degrees_of(text):
+    return (-1 if text[0] in "SW" else 1) * float(text[1:])
+
+
+def check_routes_across_the_date_line():
+    d = tempfile.mkdtemp(prefix="nubis-pacific-")
+    try:
+        for sub in ("OBS", "ADV", "FLTSHOP"):
+            os.mkdir(os.path.join(d, sub))
+        shutil.copy(os.path.join(REPO, "data", "ICAO.DAT"), d)
+        with open(os.path.join(d, "NUBIS06.INI"), "w", newline="\r\n") as f:
+            f.write("OBS\nADV\nFLTSHOP\n")
+            for name, start, end, width, _, _, _ in PACIFIC:
+                f.write(area_line(name, 0, 0, start, end, width) + "\n")
+        positions = {}
+        with open(os.path.join(d, "ICAO.DAT"), encoding="latin-1") as f:
+            for line in f:
+                w = line.split()
+                if len(w) >= 4:
+                    positions.setdefault(w[1], (int(w[2]) / 100, int(w[3]) / 100))
+        with open(os.path.join(REPO, "tests", "data", "real-metars.txt"), encoding="latin-1") as f:
+            reports = [line.strip() for line in f if line.strip()]
+        with open(os.path.join(d, "OBS", "REAL.OBS"), "w", newline="\r\n") as f:
+            f.write("##171200\n" + "\n".join(r + "=" for r in reports) + "\n")
+        for name, start, end, width, must, bound, must_run in PACIFIC:
+            rc, out, err = run(d, "--stations", "--area", name, "--csv")
+            check(rc == 0, f"{name}: --stations exits 0 (got {rc}: {err.strip()})")
+            codes = [line.split(",")[0] for line in out.splitlines()[1:]]
+            check(must <= set(codes), f"{name}: keeps {sorted(must)} (got {codes[:20]})")
+            a = (degrees_of(start[0]), degrees_of(start[1]))
+            b = (degrees_of(end[0]), degrees_of(end[1]))
+            # The route as a great circle, sampled every few miles.
+            steps = 200
+            dlon = (b[1] - a[1] + 540) % 360 - 180
+            route = [(a[0] + (b[0] - a[0]) * k / steps, a[1] + dlon * k / steps)
+                     for k in range(steps + 1)]
+            far = [(c, round(min(great_circle_nm(*positions[c], *q) for q in route)))
+                   for c in codes if min(great_circle_nm(*positions[c], *q)
+                                         for q in route) > bound]
+            check(not far, f"{name}: no station more than {bound} NM from the route "
+                           f"(got {far[:10]}, {len(far)} in all)")
+            # The run over the real reports keeps stations of the list alone, and those
+            # near the route that have a report.
+            rc, out, err = run(d, "--area", name, "OBS/REAL.OBS")
+            check(rc == 0, f"{name}: the run exits 0 (got {rc}: {err.strip()})")
+            kept = set(listed_codes(d))
+            check(must_run <= kept <= set(codes),
+                  f"{name}: the run keeps {sorted(must_run)} and no station off the list "
+                  f"(kept {sorted(kept)[:20]}, {len(kept)} in all)")
+    finally:
+        shutil.rmtree(d, ignore_errors=True)
+
+
 def main():
+    check_routes_across_the_date_line()
     d = make_fixture()
     try:
         check_refusals(d)

@@ -49,6 +49,76 @@ TEST(AreaTest, SamePositionsGiveACircleWithItsEdgeInside) {
   EXPECT_FALSE(IsInsideArea(lat, lon, lat, lon + 7200, lat + 1, lon + 3600, 0));
 }
 
+// Areas whose two longitudes lie more than 180 degrees apart cross the 180th meridian
+// and measure the short way round; all others measure longitudes as they are. Each case
+// worked out by hand: width 60 gives w = 1800 arc-seconds, and a route of 2 degrees
+// reaches (w + D - d) / 2 = 1010.8 arc-seconds (16.8 miles) beyond each end and
+// sqrt(4610.8^2 - 3600^2) = 2881 arc-seconds (48 miles) to either side of its middle.
+TEST(AreaTest, AnAreaAcrossTheDateLineMeasuresTheShortWayRound) {
+  const struct {
+    const char* what;
+    double fromLat, fromLon, toLat, toLon;
+    int width;
+    double lat, lon;
+    bool inside;
+  } cases[] = {
+      // E179 to W179: 2 degrees across the meridian.
+      {"on the meridian", 0, 179, 0, -179, 60, 0, 180, true},
+      {"on the meridian named west", 0, 179, 0, -179, 60, 0, -180, true},
+      {"30 miles north of the middle", 0, 179, 0, -179, 60, 0.5, 180, true},
+      {"60 miles north of the middle", 0, 179, 0, -179, 60, 1, -180, false},
+      {"15 miles beyond the to end", 0, 179, 0, -179, 60, 0, -178.75, true},
+      {"30 miles beyond the to end", 0, 179, 0, -179, 60, 0, -178.5, false},
+      {"15 miles beyond the from end", 0, 179, 0, -179, 60, 0, 178.75, true},
+      {"30 miles beyond the from end", 0, 179, 0, -179, 60, 0, 178.5, false},
+      {"the long way's middle", 0, 179, 0, -179, 60, 0, 0, false},
+      {"the long way's middle, wide", 0, 179, 0, -179, 30000, 0, 0, true},
+      // The same area the other way round: the test is symmetric.
+      {"westbound, on the meridian", 0, -179, 0, 179, 60, 0, 180, true},
+      {"westbound, beyond the end", 0, -179, 0, 179, 60, 0, 178.75, true},
+      {"westbound, the long way", 0, -179, 0, 179, 60, 0, 1, false},
+      // E100 to W100: 160 degrees the short way, through 180, not through 0.
+      {"through 180, its middle", 0, 100, 0, -100, 60, 0, 180, true},
+      {"through 180, far side", 0, 100, 0, -100, 60, 0, 0, false},
+      {"through 180, on the route", 10, 100, -10, -100, 60, 0, 180, true},
+      // From and to exactly 180 degrees apart do not cross: the route runs through 0.
+      {"180 apart, through 0", 0, 90, 0, -90, 60, 0, 0, true},
+      {"180 apart, not through 180", 0, 90, 0, -90, 60, 0, 180, false},
+      // An area that does not cross keeps longitudes that do not wrap: a station just
+      // across the meridian from its end is 359.8 degrees away.
+      {"short of the meridian", 0, 170, 0, 179.9, 60, 0, -179.9, false},
+      {"short of the meridian, its end", 0, 170, 0, 179.9, 60, 0, 179.9, true},
+      // Longitudes past 180 name no side of the meridian: as they are.
+      {"past 180", 0, 999, 0, -999, 60, 0, 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.inside, IsInsideArea(Seconds(c.fromLat), Seconds(c.fromLon), Seconds(c.toLat),
+                                     Seconds(c.toLon), Seconds(c.lat), Seconds(c.lon),
+                                     static_cast<std::int16_t>(c.width)));
+  }
+}
+
+TEST(AreaTest, TheShortWayRoundIsWithinHalfARound) {
+  const struct {
+    double longitude, other, difference;  // degrees
+  } cases[] = {
+      {-179, 179, 2},    {179, -179, -2},  {180, -180, 0},  {10, -20, 30},
+      {-170, 170, 20},   {0, 180, -180},   {90, -90, 180},  {100, -100, -160},
+      {541, 0, -179},    {-901, 0, 179},   {725, 0, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.longitude << " - " << c.other);
+    EXPECT_DOUBLE_EQ(Seconds(c.difference),
+                     ShortLongitudeDifference(Seconds(c.longitude), Seconds(c.other)));
+  }
+  EXPECT_TRUE(CrossesDateLine(Seconds(179), Seconds(-179)));
+  EXPECT_TRUE(CrossesDateLine(Seconds(-0.01), Seconds(180)));
+  EXPECT_FALSE(CrossesDateLine(Seconds(0), Seconds(180)));
+  EXPECT_FALSE(CrossesDateLine(Seconds(-90), Seconds(90)));
+  EXPECT_FALSE(CrossesDateLine(Seconds(999), Seconds(-999)));
+}
+
 TEST(AreaTest, PositionTextsAreSignedDecimalDegrees) {
   EXPECT_DOUBLE_EQ(-33.56 * 3600, PositionToSeconds("-33.56"));
   EXPECT_DOUBLE_EQ(47.28 * 3600, PositionToSeconds(" 47.28"));
