@@ -180,6 +180,11 @@ void DecodeReport(Run& run, std::string_view line) {
   }
 
   const Group stationGroup = words.At(station);
+  // A forecast is no observation: its station's weather is not what it says.
+  if (words.At(1) == "TAF") {
+    ExcludeReport(run, stationGroup);
+    return;
+  }
   if (!SelectStation(run, stationGroup)) return;
   k = FirstGroupAfterTime(words, station);
 

@@ -186,16 +186,32 @@ bool StationInsideArea(const AreaSeconds& area, const StationDirectory& stations
                       stations.latitudeSeconds(n), stations.longitudeSeconds(n), area.width);
 }
 
-bool SelectStation(Run& run, std::string_view group) {
+namespace {
+
+// The first steps of every selection: the station fields emptied, and a code of capital
+// letters counted as read. False for any other code, which is not counted at all.
+bool CountCode(Run& run, std::string_view code) {
   DecodedReport& r = run.report;
-  RunCounters& counters = run.counters;
-  const std::string_view code = group.substr(0, 4);
   r.stationName.clear();
   r.latitudeText.clear();
   r.longitudeText.clear();
   r.elevationText.clear();
   if (!IsCapitalLetters(code)) return false;
-  ++counters.linesRead;
+  ++run.counters.linesRead;
+  return true;
+}
+
+}  // namespace
+
+void ExcludeReport(Run& run, std::string_view group) {
+  if (CountCode(run, group.substr(0, 4))) ++run.counters.stationsExcluded;
+}
+
+bool SelectStation(Run& run, std::string_view group) {
+  DecodedReport& r = run.report;
+  RunCounters& counters = run.counters;
+  const std::string_view code = group.substr(0, 4);
+  if (!CountCode(run, code)) return false;
 
   const std::uint16_t i = run.stations.FindStation(code, r);
   bool selected = false;

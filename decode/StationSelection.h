@@ -23,6 +23,10 @@ bool CrossesDateLine(double fromLongitude, double toLongitude);
 // longitude - other in arc-seconds, taken the short way round (within -180..180 degrees).
 double ShortLongitudeDifference(double longitude, double other);
 
+// Counts the report of this station group as excluded, as one of a station that is not
+// in the directory: for a report that is no station's observation (a forecast).
+void ExcludeReport(Run& run, std::string_view group);
+
 // A position text in signed decimal degrees as arc-seconds.
 double PositionToSeconds(std::string_view text);
 

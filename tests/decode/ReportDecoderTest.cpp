@@ -282,6 +282,49 @@ TEST(DecodeReport, ReadsTheFormsOfTodaysReports) {
   }
 }
 
+// A forecast is counted as a report of no station: read and excluded, nothing written,
+// and the station's observation after it is still written. The observation's own words
+// may hold TAF anywhere but first.
+TEST(DecodeReport, AForecastIsNoStationsReport) {
+  const struct {
+    const char* report;
+    bool written;
+  } cases[] = {
+      {"TAF EGLL 051100Z 0512/0612 14010KT 9999 BKN030 TEMPO 0514/0518 4000 SHRA", false},
+      {"TAF AMD EGLL 051130Z 0512/0612 14012G22KT 6000 BKN008", false},
+      {"METAR EGLL 051050Z 14012G22KT 2000 +TSRA FG BKN008 SCT025CB OVC050 18/17 Q1010", true},
+      {"EGLL 051050Z 14012G22KT 9999 BKN030 18/17 Q1010 RMK TAF AMD", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.report);
+    RunFixture g;
+    g.stations.LoadLines({StationLine("03772", "EGLL", 5148, -45, 25, "LONDON/HEATHROW")});
+    g.run.state.areaWidthText = "32767";
+    testing::TempDir scratch;
+    ASSERT_EQ(0, g.run.adventureFile.Create(scratch.Dos("NUBIS00.TXT")));
+    DecodeReport(g.run, c.report);
+    const RunCounters& n = g.run.counters;
+    EXPECT_EQ(1, n.linesRead);
+    EXPECT_EQ(c.written ? 1 : 0, n.stationsWritten);
+    EXPECT_EQ(c.written ? 0 : 1, n.stationsExcluded);
+    EXPECT_EQ(0, n.stationsDuplicate);
+    EXPECT_EQ(c.written, !g.run.report.listingLine.empty());
+    EXPECT_EQ(c.written, g.run.state.adventureHeaderWritten);
+    // The observation that follows is the station's first.
+    g.run.report.listingLine.clear();
+    DecodeReport(g.run, "EGLL 051120Z 14010KT 3000 -SHRA BKN010 17/16 Q1010");
+    EXPECT_EQ(c.written ? 1 : 0, n.stationsDuplicate);
+    EXPECT_EQ(1, n.stationsWritten);
+    ASSERT_EQ(0, g.run.adventureFile.Close());
+    const std::string text = scratch.ReadFile("NUBIS00.TXT");
+    std::size_t blocks = 0;
+    for (std::size_t at = 0; (at = text.find("Air_DISTANCE", at)) != std::string::npos; ++at) {
+      ++blocks;
+    }
+    EXPECT_EQ(1u, blocks);
+  }
+}
+
 // Missing reports, with modifiers and the time before NIL: nothing is counted.
 TEST(DecodeReport, NilAfterTheTimeAndModifiersIsAMissingReport) {
   for (const char* report : {"SVMC 211703Z AUTO NIL", "METAR ZZZZ 041115Z NIL", "LSZB NIL",
