@@ -1,6 +1,10 @@
 #include "app/StartDirectory.h"
 
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <filesystem>
 #include <fstream>
@@ -38,6 +42,26 @@ std::string ReadFile(const fs::path& p) {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// Writes a file that is not there yet: created new (never through a link, never over a
+// file that appeared meanwhile) and removed again when it cannot be written whole.
+// Returns what went wrong, or nothing.
+std::string WriteNewFile(const fs::path& host, const std::string& content) {
+  const int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return std::strerror(errno);
+  std::string_view rest = content;
+  while (!rest.empty()) {
+    const ssize_t written = write(fd, rest.data(), rest.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) break;
+    rest.remove_prefix(static_cast<std::size_t>(written));
+  }
+  const int writeError = rest.empty() ? 0 : errno != 0 ? errno : EIO;
+  const int closeError = close(fd) == 0 ? 0 : errno;
+  if (writeError == 0 && closeError == 0) return std::string();
+  unlink(host.c_str());
+  return std::strerror(writeError != 0 ? writeError : closeError);
 }
 
 // The settings' area lines of the demo, as they stand there.
@@ -99,24 +123,28 @@ class Init {
     out_ << "  made    " << VisibleText(shown) << "\n";
   }
 
-  // A file copied, or written from `content`, when it is not there yet.
+  // A file copied, or written from `content`, when nothing is there under its name yet.
+  // A symbolic link is left as it is, whether it points to a file or to nothing: the
+  // file is made new in the directory, never through a link.
   void File(const fs::path& host, std::string_view shown, const fs::path* from,
             const std::string& content = std::string()) {
     std::error_code ec;
-    if (fs::exists(host, ec)) {
+    const fs::file_status there = fs::symlink_status(host, ec);
+    if (fs::is_symlink(there)) {
+      out_ << "  left    " << VisibleText(shown) << " alone: it is a symbolic link\n";
+      return;
+    }
+    if (fs::exists(there)) {
       out_ << "  kept    " << VisibleText(shown) << "\n";
       return;
     }
-    if (from != nullptr) {
-      fs::copy_file(*from, host, ec);
-    } else {
-      std::ofstream f(host, std::ios::binary);
-      f << content;
-      f.close();
-      if (!f) ec = std::make_error_code(std::errc::io_error);
+    if (from != nullptr && !std::ifstream(*from, std::ios::binary)) {
+      Fail("cannot read " + from->string());
+      return;
     }
-    if (ec) {
-      Fail("cannot write " + host.string() + ": " + ec.message());
+    const std::string error = WriteNewFile(host, from != nullptr ? ReadFile(*from) : content);
+    if (!error.empty()) {
+      Fail("cannot write " + host.string() + ": " + error);
       return;
     }
     out_ << "  wrote   " << VisibleText(shown) << "\n";

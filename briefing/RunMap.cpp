@@ -628,7 +628,7 @@ int WriteRunMap(std::string_view fileName, std::string_view svg) {
   // is always a whole one, the last run's or this run's.
   const std::string temporary = std::string(fileName) + ".$$$";
   dos::TextFile file;
-  if (const int error = file.Create(temporary); error != 0) return error;
+  if (const int error = file.CreateNew(temporary); error != 0) return error;
   int error = file.Write(svg);
   if (error == 0) error = file.Sync();
   const int closed = file.Close();

@@ -306,6 +306,20 @@ int DeleteFile(std::string_view dosPath) {
   return kOk;
 }
 
+int RemoveLeftover(std::string_view dosPath) {
+  std::string hostPath;
+  if (int error = ResolvePath(dosPath, hostPath)) return error;
+  struct stat st;
+  if (lstat(hostPath.c_str(), &st) != 0) {
+    return errno == ENOENT ? kOk : host::ErrorOf(errno, hostPath);
+  }
+  if (S_ISDIR(st.st_mode)) return kAccessDenied;
+  // A link's own bits mean nothing, and the file it points to is not ours to judge.
+  if (S_ISREG(st.st_mode) && host::IsReadOnly(st)) return kAccessDenied;
+  if (unlink(hostPath.c_str()) != 0 && errno != ENOENT) return host::ErrorOf(errno, hostPath);
+  return kOk;
+}
+
 int RenameFile(std::string_view from, std::string_view to) {
   std::string fromHost;
   std::string toHost;

@@ -44,6 +44,11 @@ int RemoveDirectory(std::string_view dosPath);
 // Deletes a file; a read-only file is refused with kAccessDenied, a missing one gives
 // kFileNotFound (kPathNotFound when its directory is missing).
 int DeleteFile(std::string_view dosPath);
+// Removes what an earlier run left under a name of the program's own (a temporary
+// file): the name itself, whatever it is, a symbolic link and not the file it points
+// to, a device or a pipe alike; a read-only file and a directory are refused with
+// kAccessDenied, as DeleteFile does. Nothing under the name is kOk.
+int RemoveLeftover(std::string_view dosPath);
 // Renames a file; never replaces an existing file (kAccessDenied when `to` exists).
 int RenameFile(std::string_view from, std::string_view to);
 // Renames a file over an existing one in a single step, so that `to` is always either

@@ -67,6 +67,24 @@ int TextFile::Create(std::string_view dosPath) {
     return kAccessDenied;
   }
   const int fd = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  return OpenForWriting(fd, dosPath);
+}
+
+int TextFile::CreateNew(std::string_view dosPath) {
+  if (IsOpen()) {
+    if (int error = Close()) return error;
+  }
+  if (int error = RemoveLeftover(dosPath)) return error;
+  std::string hostPath;
+  if (int error = ResolvePath(dosPath, hostPath)) return error;
+  const int fd =
+      ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  // Something put there since the leftover went is not ours to write into.
+  if (fd < 0 && (errno == EEXIST || errno == ELOOP)) return kAccessDenied;
+  return OpenForWriting(fd, dosPath);
+}
+
+int TextFile::OpenForWriting(int fd, std::string_view dosPath) {
   // A missing name is the directory: the file itself would have been created.
   if (fd < 0) return errno == ENOENT ? kPathNotFound : IoErrorFromErrno(errno, true);
   fd_ = fd;

@@ -22,6 +22,11 @@ class TextFile {
   // Creates a file for writing, replacing an existing one (Rewrite).
   int Create(std::string_view dosPath);
 
+  // Creates a file under a name of the program's own, for writing: what is left under
+  // that name is removed first (RemoveLeftover), and the file is made new, never opened
+  // through a link or over a file that appeared meanwhile (kAccessDenied then).
+  int CreateNew(std::string_view dosPath);
+
   bool IsOpen() const { return fd_ >= 0; }
   // True when no further line can be read: at the end of the file, or at a Ctrl-Z,
   // which ends a DOS text file.
@@ -46,6 +51,7 @@ class TextFile {
   const std::string& name() const { return name_; }
 
  private:
+  int OpenForWriting(int fd, std::string_view dosPath);
   int Fill();
   int Flush();
   // Adds text and end to what waits to be written.

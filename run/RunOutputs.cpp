@@ -25,11 +25,10 @@ void LockOrEnd(dos::DirectoryLock& lock, std::string_view directory) {
   dos::Check(error, "open directory", directory);
 }
 
-// A temporary file left by a run that was killed: it never becomes a generation.
+// A temporary file left by a run that was killed: it never becomes a generation. A
+// link of that name goes, not the file it points to.
 void DeleteLeftover(std::string_view path) {
-  const int error = dos::DeleteFile(path);
-  if (error == dos::kFileNotFound) return;
-  dos::Check(error, "delete", path);
+  dos::Check(dos::RemoveLeftover(path), "delete", path);
 }
 
 // The listing is replaced at the end; what could stop that is found now.
@@ -43,7 +42,7 @@ void CheckListingReplaceable() {
 
 void CreateTemporary(dos::TextFile& file, std::string& fullPath, std::string_view path) {
   fullPath = dos::ExpandPath(path);
-  dos::Check(file.Create(path), "create", path);
+  dos::Check(file.CreateNew(path), "create", path);
   dos::DeleteAtAbnormalEnd(fullPath);
 }
 

@@ -121,7 +121,7 @@ void LoadSettings(AppSettings& settings, MessageSink& messages) {
 
 void SaveSettings(const AppSettings& settings) {
   dos::TextFile file;
-  CheckSave(file.Create(kNewSettingsFile), "create", kNewSettingsFile);
+  CheckSave(file.CreateNew(kNewSettingsFile), "create", kNewSettingsFile);
   for (const std::string* directory :
        {&settings.obsInputDir, &settings.advCompilerDir, &settings.flightShopDir}) {
     std::string line = *directory;

@@ -137,5 +137,67 @@ def terminal_output():
             check_terminal(f"{what} in a directory of NUBIS06.INI", out, err)
 
 
+class Victim:
+    """A file outside the start directory that a link points to, and a name there that a
+    link points to but that does not exist: neither may be written."""
+
+    def __init__(self, s):
+        self.dir = os.path.join(s.path, "elsewhere")
+        os.makedirs(self.dir, exist_ok=True)
+        self.file = os.path.join(self.dir, "victim")
+        self.nowhere = os.path.join(self.dir, "nowhere")
+        with open(self.file, "wb") as f:
+            f.write(b"the victim's own bytes\n")
+
+    def check_untouched(self, what):
+        with open(self.file, "rb") as f:
+            check(f.read() == b"the victim's own bytes\n", f"{what}: the link's target untouched")
+        check(not os.path.lexists(self.nowhere), f"{what}: nothing made where a link pointed")
+
+
+def regular(s, rel):
+    return os.path.isfile(s.host(rel)) and not os.path.islink(s.host(rel))
+
+
+def links():
+    """A link left under each name a run writes first: the run removes the link, not its
+    target, and writes a file of its own."""
+    cases = [("the listing's temporary", "NUBIS.$$$"),
+             ("the adventure's temporary", "FLTSHOP/NUBIS00.$$$"),
+             ("the map's temporary", "M.svg.$$$")]
+    for what, rel in cases:
+        for pointing in ("a file", "nothing"):
+            case = f"{what} a link to {pointing}"
+            with Scratch() as s:
+                victim = Victim(s)
+                os.symlink(victim.file if pointing == "a file" else victim.nowhere, s.host(rel))
+                code, out, err = s.run("--area", "ZURICH", "--map", "M.svg", "OBS/EUROPE.OBS")
+                check(code == 0, f"{case}: the run succeeds ({code}, {err[-200:]!r})")
+                victim.check_untouched(case)
+                check(not os.path.lexists(s.host(rel)), f"{case}: the link is gone")
+                for written in ("NUBIS.RPT", "FLTSHOP/NUBIS00.TXT", "M.svg"):
+                    check(regular(s, written), f"{case}: {written} is a file of its own")
+
+    # --init leaves a link where a file would go, saying so, whether it points to a
+    # file or to nothing.
+    for rel in ("NUBIS06.INI", "ICAO.DAT", "OBS/EUROPE.OBS"):
+        for pointing in ("a file", "nothing"):
+            case = f"--init with {rel} a link to {pointing}"
+            with Scratch() as s:
+                start = os.path.join(s.path, "start")
+                os.makedirs(os.path.join(start, "OBS"))
+                victim = Victim(s)
+                os.symlink(victim.file if pointing == "a file" else victim.nowhere,
+                           os.path.join(start, rel))
+                p = subprocess.run([NUBIS_RUN, "--init", start], capture_output=True, timeout=60)
+                shown = rel.replace("\\", "/")
+                check(p.returncode == 0, f"{case}: exit 0 ({p.returncode}, {p.stderr!r})")
+                check(f"left    {shown} alone: it is a symbolic link".encode() in p.stdout,
+                      f"{case}: says it left the name alone ({p.stdout!r})")
+                victim.check_untouched(case)
+                check(os.path.islink(os.path.join(start, rel)), f"{case}: the link is still there")
+
+
 terminal_output()
+links()
 sys.exit(CHECKS.summary())

@@ -303,3 +303,77 @@ TEST(TextFileErrorTest, FullDiskIsReportedNeverLost) {
 
 }  // namespace
 }  // namespace nubis::dos
+
+namespace nubis::dos {
+namespace {
+
+// Whatever an earlier run left under a temporary's name goes, and the file is made new
+// in its place: a link is removed, never written through, whether it points to a file,
+// to nothing or to a pipe; a read-only file and a directory stay and are refused.
+TEST(TextFileCreateNewTest, RemovesTheLeftoverItselfAndNeverWritesThroughIt) {
+  struct Case {
+    const char* label;
+    void (*plant)(const TempDir& dir);
+    int created;  // what CreateNew gives
+  };
+  const Case cases[] = {
+      {"nothing there", [](const TempDir&) {}, kOk},
+      {"an old temporary", [](const TempDir& dir) { dir.WriteFile("T.$$$", "old"); }, kOk},
+      {"the old one in small letters", [](const TempDir& dir) { dir.WriteFile("t.$$$", "old"); },
+       kOk},
+      {"a link to a file elsewhere",
+       [](const TempDir& dir) {
+         ASSERT_EQ(0, symlink(dir.Host("away/victim").c_str(), dir.Host("T.$$$").c_str()));
+       },
+       kOk},
+      {"a link to a read-only file",
+       [](const TempDir& dir) {
+         dir.ClearOwnerWrite("away/victim");
+         ASSERT_EQ(0, symlink(dir.Host("away/victim").c_str(), dir.Host("T.$$$").c_str()));
+       },
+       kOk},
+      {"a link to nothing",
+       [](const TempDir& dir) {
+         ASSERT_EQ(0, symlink(dir.Host("away/new").c_str(), dir.Host("T.$$$").c_str()));
+       },
+       kOk},
+      {"a link to a directory",
+       [](const TempDir& dir) {
+         ASSERT_EQ(0, symlink(dir.Host("away").c_str(), dir.Host("T.$$$").c_str()));
+       },
+       kOk},
+      {"a named pipe",
+       [](const TempDir& dir) { ASSERT_EQ(0, mkfifo(dir.Host("T.$$$").c_str(), 0666)); }, kOk},
+      {"a read-only file",
+       [](const TempDir& dir) {
+         dir.WriteFile("T.$$$", "old");
+         dir.ClearOwnerWrite("T.$$$");
+       },
+       kAccessDenied},
+      {"a directory", [](const TempDir& dir) { dir.MakeDir("T.$$$"); }, kAccessDenied},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    dir.MakeDir("away");
+    dir.WriteFile("away/victim", "victim's bytes");
+    c.plant(dir);
+    TextFile file;
+    ASSERT_EQ(c.created, file.CreateNew(dir.Dos("T.$$$")));
+    if (c.created == kOk) {
+      ASSERT_EQ(kOk, file.WriteLine("NEW"));
+      ASSERT_EQ(kOk, file.Close());
+      struct stat st;
+      ASSERT_EQ(0, lstat(dir.Host("T.$$$").c_str(), &st));
+      EXPECT_TRUE(S_ISREG(st.st_mode)) << "a file of its own";
+      EXPECT_EQ("NEW\r\n", dir.ReadFile("T.$$$"));
+      EXPECT_FALSE(dir.Exists("t.$$$"));
+    }
+    EXPECT_EQ("victim's bytes", dir.ReadFile("away/victim"));
+    EXPECT_FALSE(dir.Exists("away/new")) << "nothing made where a link pointed";
+    EXPECT_FALSE(dir.Exists("away/T.$$$"));
+  }
+}
+
+}  // namespace
+}  // namespace nubis::dos

@@ -155,6 +155,23 @@ TEST_F(SettingsTest, AFailedSaveLeavesTheOldFileWhole) {
   EXPECT_FALSE(dir.Exists("NUBIS06.$$$"));
 }
 
+TEST_F(SettingsTest, ASaveNeverWritesThroughALinkLeftUnderItsTemporaryName) {
+  dir.MakeDir("away");
+  const std::string victim = dir.Host("away/victim");
+  const std::string nowhere = dir.Host("away/new");
+  for (const std::string* target : {&victim, &nowhere}) {
+    SCOPED_TRACE(*target);
+    dir.WriteFile("away/victim", "victim's bytes");
+    ASSERT_EQ(0, symlink(target->c_str(), dir.Host("NUBIS06.$$$").c_str()));
+    ReadSettingsLines(settings, {"C:\\OBS", "C:\\ADV", "C:\\SHOP", kDemoArea});
+    SaveSettings(settings);
+    EXPECT_EQ("victim's bytes", dir.ReadFile("away/victim"));
+    EXPECT_FALSE(dir.Exists("away/new"));
+    EXPECT_FALSE(dir.Exists("NUBIS06.$$$"));
+    EXPECT_EQ(4u, testing::CrLfLines(dir.ReadFile("NUBIS06.INI")).size());
+  }
+}
+
 TEST_F(SettingsTest, DeepDirectoriesAreReadAndSavedWhole) {
   // Three directories of 300 characters each: together longer than any bounded text.
   std::string deep = "DEEP";
