@@ -187,6 +187,13 @@ GroupForm ClassifyGroup(std::string_view g) {
   if (Digits(g, 0, 4, f.metres) && IsDirectionSuffix(g.substr(4))) {
     f.bits |= GroupForm::kVisibilityMetres;
   }
+  if (g.size() == 5 && g[0] == 'P' && Digits(g, 1, 4, f.metres)) {
+    f.bits |= GroupForm::kVisibilityMetres;
+  }
+  if ((g.size() == 3 || g.size() == 4) && g.ends_with("KM") && Digits(g, 0, g.size() - 2, n)) {
+    f.metres = n * 1000;
+    f.bits |= GroupForm::kVisibilityMetres;
+  }
   if (g.size() <= 2 && AllDigits(g)) {
     Digits(g, 0, g.size(), n);
     f.milesNumerator = n;

@@ -33,7 +33,7 @@ struct GroupForm {
     kWind = 1u << 0,              // either wind form: `wind` says which
     kVariableSector = 1u << 1,    // exactly dddVddd
     kCavok = 1u << 2,             // CAVOK
-    kVisibilityMetres = 1u << 3,  // dddd, optionally N, NE, ... NW or NDV
+    kVisibilityMetres = 1u << 3,  // dddd, optionally N, NE, ... NW or NDV; Pdddd; dKM, ddKM
     kVisibilityMiles = 1u << 4,   // [M|P] d, dd, d/d, d/dd or dd/dd, then SM
     kWholeMiles = 1u << 5,        // one or two digits: the whole miles of "1 1/2SM"
     kMilesFraction = 1u << 6,     // d/d SM or d/dd SM: the fraction of "1 1/2SM"
@@ -49,7 +49,8 @@ struct GroupForm {
 
   std::uint32_t bits = 0;
   WindForm wind;
-  // The visibility: metres for kVisibilityMetres; statute miles as the exact fraction
+  // The visibility: metres for kVisibilityMetres (Pdddd: that many metres or more, of
+  // which the figure is what can be flown; dKM: d thousand); statute miles as the exact fraction
   // milesNumerator / milesDenominator for kVisibilityMiles, kMilesFraction and
   // kWholeMiles (whole miles over 1).
   std::int32_t metres = 0;

@@ -36,6 +36,17 @@ void Append(Run& run, std::string_view group) {
   run.report.listingLine += group;
 }
 
+// Whether a group from `from` on is a pressure group of the A, Q or QNH form.
+bool HasPressureGroup(Words& words, int from) {
+  constexpr std::uint32_t kPressureGroup =
+      GroupForm::kPressureA | GroupForm::kPressureQ | GroupForm::kPressureQnh;
+  const int count = words.Count();
+  for (int n = from; n <= count; ++n) {
+    if (ClassifyGroup(Group(words.At(n))).Has(kPressureGroup)) return true;
+  }
+  return false;
+}
+
 // The ordered tests of one group, on its form; returns false when the group ends the
 // report. `k` moves on past a second group that this one takes with it.
 bool DecodeGroup(Run& run, Words& words, int& k, std::string_view g) {
@@ -89,7 +100,11 @@ bool DecodeGroup(Run& run, Words& words, int& k, std::string_view g) {
       Append(run, g);
       return true;
     }
-    if (form.Has(GroupForm::kPressureBare)) {
+    // A bare number is a pressure only where nothing else can be meant: after the
+    // temperature (before it, it is a second visibility or a figure of the weather), and
+    // in a report without a pressure group of its own (beside one, it is a remark).
+    if (form.Has(GroupForm::kPressureBare) && r.temperatureFound &&
+        !HasPressureGroup(words, k + 1)) {
       DecodePressureGroup(run, g, PressureForm::kBare);
       Append(run, g);
       return true;

@@ -44,6 +44,14 @@ TEST(ClassifyGroup, RecognisesEachFormByTheWholeGroup) {
       {"9999NDV", F::kVisibilityMetres},
       {"1400SW", F::kVisibilityMetres},
       {"1400SSW", 0},
+      {"P6000", F::kVisibilityMetres},
+      {"P600", 0},
+      {"P60000", 0},
+      {"40KM", F::kVisibilityMetres},
+      {"5KM", F::kVisibilityMetres},
+      {"100KM", 0},
+      {"KM", 0},
+      {"4OKM", 0},
       {"24010", 0},
       {"2212/2318", 0},
       {"10SM", F::kVisibilityMiles},
@@ -106,6 +114,9 @@ TEST(ClassifyGroup, ReadsTheWindAndTheMilesItRecognises) {
   EXPECT_FALSE(b.wind.hasGust);
   EXPECT_EQ(WindUnit::kMetresPerSecond, b.wind.unit);
   EXPECT_FALSE(ClassifyGroup("/////G//KT").wind.reported);
+  EXPECT_EQ(6000, ClassifyGroup("P6000").metres);
+  EXPECT_EQ(40000, ClassifyGroup("40KM").metres);
+  EXPECT_EQ(5000, ClassifyGroup("5KM").metres);
   const GroupForm m = ClassifyGroup("M3/16SM");
   EXPECT_EQ(3, m.milesNumerator);
   EXPECT_EQ(16, m.milesDenominator);

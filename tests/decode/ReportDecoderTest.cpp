@@ -63,7 +63,9 @@ TEST(DecodeReport, ClassifiesGroupsInTheirOrder) {
       {"LSZB 1220Z 24008KT 9999 Q1013 A2992 18/09", kBern + " 24008KT 9999 Q1013"},
       // 1500 reads as no pressure, a second 9999 neither.
       {"LSZB 1220Z 24008KT 9999 1500 Q1013", kBern + " 24008KT 9999 Q1013"},
-      {"LSZB 1220Z 24008KT 9999 9999 1013", kBern + " 24008KT 9999 1013"},
+      {"LSZB 1220Z 24008KT 9999 9999 1013", kBern + " 24008KT 9999"},  // before a temperature
+      {"LSZB 1220Z 24008KT 9999 18/09 1013", kBern + " 24008KT 9999 18/09 1013"},
+      {"LSZB 1220Z 24008KT 9999 18/09 1013 Q1015", kBern + " 24008KT 9999 18/09 Q1015"},
       {"LSZB 1220Z 24008KT 9999 BECMG 3000 Q1015", kBern + " 24008KT 9999"},
       {"LSZB 1220Z 24008KT 9999 M05/M10 12/08", kBern + " 24008KT 9999 M05/M10 12/08"},
       {"LSZB 1220Z 24008KT 9999 05/M10", kBern + " 24008KT 9999 05/M10"},
@@ -97,9 +99,9 @@ TEST_F(DecodeReportTest, DecodesOnlyTheFirstGroupOfEachKind) {
   const DecodedReport& r = f.run.report;
   EXPECT_EQ(8, r.windSpeed);
   EXPECT_EQ("6.2", r.visibilityText.view());
-  EXPECT_EQ("30.00", r.pressureText.view());  // 3000 came first, as a bare pressure
+  EXPECT_EQ("29.97", r.pressureText.view());  // Q1015; the second Q group ends the report
   EXPECT_EQ("18", r.temperatureText.view());
-  EXPECT_EQ(kBern + " 24008KT 9999 3000 18/09 12/08 BKN020", r.listingLine.view());
+  EXPECT_EQ(kBern + " 24008KT 9999 18/09 12/08 Q1015 BKN020", r.listingLine.view());
 }
 
 TEST_F(DecodeReportTest, VariableSectorAfterTheWindSetsTheDirectionText) {
@@ -241,6 +243,23 @@ TEST(DecodeReport, ReadsTheFormsOfTodaysReports) {
        {"         WINDS 1,     0,  850,steady,000,00,  0",
         "         WINDS 2,   850, 2600,steady,010,00,  0",
         "         WINDS 3,  2600, 8600,steady,020,00,  0"}},
+      // Kilometres, and P with metres (6000 m or more), as metres.
+      {"NFNM 082000Z 15005KT 40KM FEW028 25/21 Q1014", " 15005KT 40KM 25/21 Q1014 FEW028",
+       {"         VISIBILITY 24.86", "         BARO_PRESSURE 29.94, 0"}},
+      {"KPHX 281156Z 12004KT 16KM CLR 15/05 A2996", " 12004KT 16KM 15/05 A2996 CLR",
+       {"         VISIBILITY 9.94"}},
+      {"ITAT 110000Z 34003MPS P5000 OVC100 21/10 Q1008 NOSIG", " 34003MPS P5000 21/10 Q1008 OVC100",
+       {"         VISIBILITY 3.11"}},
+      {"UMKK 171200Z 12008G13MPS P6000 OVC011 M05/M08 Q1026 NOSIG",
+       " 12008G13MPS P6000 M05/M08 Q1026 OVC011", {"         VISIBILITY 3.73"}},
+      // A bare four-digit pressure: only after the temperature, and only in a report
+      // without a pressure group of its own.
+      {"YMCB 031200Z 10016KT 9999 BKN018 2725 Q1012", " 10016KT 9999 Q1012 BKN018",
+       {"         BARO_PRESSURE 29.88, 0"}},
+      {"FNBC 031400Z 24007KT 8000 FEW010 OVC013 19/15 75 1015 NSG",
+       " 24007KT 8000 19/15 75 1015 FEW010 OVC013", {"         BARO_PRESSURE 29.97, 0"}},
+      {"WCGE 241500Z 18014KT CAVOK 17/10 1018", " 18014KT CAVOK 17/10 1018",
+       {"         BARO_PRESSURE 30.06, 0"}},
       // CAVOK clears the sky and gives 10 km; NSC clears it too.
       {"METAR UKHH 111430Z 12006MPS CAVOK 25/02 Q1019 R07/0///72 TEMPO 10009G16MPS",
        " 12006MPS CAVOK 25/02 Q1019",

@@ -30,6 +30,13 @@ TEST(DecodeVisibilityGroup, WritesStatuteMilesOrTheWordsTheSimulatorKnows) {
       {"1400SW", "", "0.87"},
       {"0800N", "", "0.50"},
       {"4000NW", "", "2.49"},
+      // Kilometres, and P (6000 m or more): as that many metres; only 9999 is the
+      // simulator's own figure for 10 km.
+      {"40KM", "", "24.86"},
+      {"10KM", "", "6.21"},
+      {"5KM", "", "3.11"},
+      {"P6000", "", "3.73"},
+      {"P5000", "", "3.11"},
       // Statute miles, M (less than) and P (more than) dropped; 3/16 = 0.1875 and
       // 1/8 = 0.125 are rounded half to even.
       {"10SM", "", "10.00"},
