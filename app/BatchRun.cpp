@@ -234,7 +234,13 @@ int BatchRunMain(const std::vector<std::string>& args, std::ostream& out, std::o
     sink.ShowError(NoEndedReportText(obsFile), kNoEndedReportTitle);
   }
   if (run.runOn.count > 0) {
-    err << "nubis-run: " << RunOnReportsText(run.runOn.count, run.runOn.firstLine, obsFile)
+    err << "nubis-run: "
+        << VisibleText(RunOnReportsText(run.runOn.count, run.runOn.firstLine, obsFile)) << "\n";
+  }
+  if (run.controlLines.count > 0) {
+    err << "nubis-run: "
+        << VisibleText(ControlLinesText(run.controlLines.count, run.controlLines.firstLine,
+                                        obsFile))
         << "\n";
   }
   return 0;

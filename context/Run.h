@@ -95,6 +95,14 @@ struct RunOnReports {
   std::int32_t firstLine = 0;  // the line of the observation file the first one begins on
 };
 
+// Lines of the observation file that held control characters (bytes below 20h, DEL):
+// the run reads each with blanks in their place, so that the listing and the adventure
+// hold only printable characters. Counted for one warning about the file.
+struct ControlLines {
+  std::int32_t count = 0;
+  std::int32_t firstLine = 0;
+};
+
 // One run's context: everything the run, the decoder and the writers share. Made fresh
 // for each run (the area texts of a position without hemisphere letter carry over only
 // when the caller reuses the context).
@@ -108,6 +116,7 @@ struct Run {
   DecodedReport report;
   ListingState listing;
   RunOnReports runOn;
+  ControlLines controlLines;
   // Lines of the observation file read so far.
   std::int32_t obsLinesRead = 0;
   Random random;

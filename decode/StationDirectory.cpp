@@ -7,6 +7,7 @@
 #include "dos/Fatal.h"
 #include "dos/MessageSink.h"
 #include "dos/TextFile.h"
+#include "text/Controls.h"
 #include "text/TextUtil.h"
 
 namespace nubis {
@@ -82,21 +83,35 @@ StationRecord StationDirectory::ParseLine(std::string_view line) {
   return r;
 }
 
+void StationDirectory::TakeLine(std::string_view line, std::uint32_t lineNumber,
+                                Skipped& skipped) {
+  // A station's fields go into the listing and the adventure, which hold only printable
+  // characters: a control character in the line is read as a blank.
+  std::string blanked;
+  if (HasControlBytes(line)) {
+    blanked.assign(line);
+    BlankControls(blanked);
+    line = blanked;
+    if (controlLines_.count++ == 0) controlLines_.firstLine = lineNumber;
+  }
+  if (!IsLoadable(line)) {
+    if (skipped.count++ == 0) skipped.firstLine = lineNumber;
+    return;
+  }
+  stations_.push_back(ParseLine(line));
+}
+
 StationDirectory::Skipped StationDirectory::LoadLines(const std::vector<std::string_view>& lines) {
   stations_.clear();
   index_.clear();
   positions_.clear();
+  controlLines_ = Skipped{};
   Skipped skipped;
   std::uint32_t lineNumber = 0;
   for (std::string_view line : lines) {
     ++lineNumber;
     if (stations_.size() == kMaxStations) break;
-    line = line.substr(0, kStationLineLength);
-    if (!IsLoadable(line)) {
-      if (skipped.count++ == 0) skipped.firstLine = lineNumber;
-      continue;
-    }
-    stations_.push_back(ParseLine(line));
+    TakeLine(line.substr(0, kStationLineLength), lineNumber, skipped);
   }
   BuildIndex();
   return skipped;
@@ -106,6 +121,7 @@ void StationDirectory::Load(MessageSink* messages) {
   stations_.clear();
   index_.clear();
   positions_.clear();
+  controlLines_ = Skipped{};
   dos::TextFile file;
   dos::Check(file.OpenRead(kStationFile), "open", kStationFile);
   bool full = false;
@@ -120,15 +136,18 @@ void StationDirectory::Load(MessageSink* messages) {
       full = true;
       break;
     }
-    if (!IsLoadable(line)) {
-      if (skipped.count++ == 0) skipped.firstLine = lineNumber;
-      continue;
-    }
-    stations_.push_back(ParseLine(line));
+    TakeLine(line, lineNumber, skipped);
   }
   dos::Check(file.Close(), "close", kStationFile);
   BuildIndex();
   ReportSkippedLines(messages, skipped);
+  if (controlLines_.count != 0 && messages != nullptr) {
+    messages->ShowError(IntToText(static_cast<std::int32_t>(controlLines_.count)) +
+                            " line(s) of ICAO.DAT hold control characters,\r" +
+                            "read as blanks. The first is line " +
+                            IntToText(static_cast<std::int32_t>(controlLines_.firstLine)) + ".",
+                        "ICAO-Database");
+  }
   if (full && messages != nullptr) {
     messages->ShowError(
         "ICAO.DAT holds more than 2000 stations.\rOnly the first 2000 have been loaded.",

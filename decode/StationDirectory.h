@@ -51,6 +51,9 @@ class StationDirectory {
   void Load(MessageSink* messages);
   // Fills the table from the lines of a station file, as Load does.
   Skipped LoadLines(const std::vector<std::string_view>& lines);
+  // The lines of the last load that held control characters (bytes below 20h, DEL),
+  // loaded with blanks in their place: how many, and the first.
+  const Skipped& controlLines() const { return controlLines_; }
 
   // Whether a line (cut to 64 characters) may be loaded: a line that names a station
   // (four characters without a blank in columns 7-10) must have five digits for its
@@ -85,6 +88,9 @@ class StationDirectory {
   static StationRecord ParseLine(std::string_view line);
 
  private:
+  // One line of the file: blanks for its control characters, then loaded or skipped.
+  void TakeLine(std::string_view line, std::uint32_t lineNumber, Skipped& skipped);
+
   // The index from a four-character code to the number of its first station: a hash
   // table with open addressing, at most half full. Every report of a run looks its
   // station up, and a walk through 2000 records was most of a run's time. It is built,
@@ -103,6 +109,7 @@ class StationDirectory {
   void BuildIndex();
 
   std::vector<StationRecord> stations_;
+  Skipped controlLines_;
   std::vector<IndexSlot> index_;
   std::vector<Position> positions_;
 };

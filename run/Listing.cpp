@@ -3,6 +3,7 @@
 #include <string>
 
 #include "dos/Fatal.h"
+#include "text/Controls.h"
 #include "text/TextUtil.h"
 
 namespace nubis {
@@ -27,10 +28,13 @@ void WriteListingHeader(Run& run) {
   // The title has 55 columns; an observation file's path too long for them shows its
   // end, the file's name, as every field that shows a path does.
   const std::string prefix = "NUBIS06/" + std::string(run.parameters.areaName.view()) + " / ";
-  const Str title = PadRight(
+  // A file's name may hold any byte but "/" and NUL; the listing holds only printable
+  // characters.
+  std::string title(PadRight(
       prefix + PathEnd(run.parameters.obsFileName, kTitleWidth - prefix.size()), kTitleWidth,
-      ' ');
-  Put(run, title + "Page: " + IntToText(listing.pageNumber));
+      ' ').view());
+  BlankControls(title);
+  Put(run, title + "Page: " + std::string(IntToText(listing.pageNumber).view()));
   Put(run, "Flight Simulation Aviation Routine Weather Report at " + run.state.bulletinTime);
   Put(run, std::string(70, '\xC4'));  // the single horizontal line of code page 437
 }

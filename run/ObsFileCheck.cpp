@@ -53,6 +53,14 @@ std::string RunOnReportsText(std::int32_t count, std::int32_t firstLine,
          (one ? "it (at line " : "them (first at line ") + std::to_string(firstLine) + ")";
 }
 
+std::string ControlLinesText(std::int32_t count, std::int32_t firstLine,
+                             std::string_view fileName) {
+  const bool one = count == 1;
+  return std::to_string(count) + (one ? " line of " : " lines of ") + std::string(fileName) +
+         (one ? " holds" : " hold") + " control characters, read as blanks: " +
+         (one ? "line " : "the first is line ") + std::to_string(firstLine);
+}
+
 bool HoldsNoEndedReport(std::string_view obsFileName) {
   dos::TextFile file;
   if (file.OpenRead(obsFileName) != dos::kOk) return false;

@@ -25,6 +25,11 @@ std::string RunOnReportsText(std::int32_t count, std::int32_t firstLine,
                              std::string_view fileName);
 inline constexpr std::string_view kRunOnReportsTitle = "Reports run together";
 
+// "2 lines of FILE held control characters, read as blanks (first at line 12)".
+std::string ControlLinesText(std::int32_t count, std::int32_t firstLine,
+                             std::string_view fileName);
+inline constexpr std::string_view kControlLinesTitle = "Control characters";
+
 // True when the file can be read and holds text, but not one line with "=" among the
 // characters the run reads of it. A file that cannot be opened is left to the run.
 bool HoldsNoEndedReport(std::string_view obsFileName);

@@ -11,6 +11,7 @@
 #include "run/Listing.h"
 #include "run/ObsFileCheck.h"
 #include "run/RunOutputs.h"
+#include "text/Controls.h"
 #include "text/TextUtil.h"
 
 namespace nubis {
@@ -44,6 +45,7 @@ bool SixDigits(std::string_view text) {
 struct LineBuffers {
   std::string spare;
   std::string upper;
+  std::string blanked;
 };
 
 // Reads one observation line, upper-cased. The line is valid until the next read: it
@@ -54,6 +56,12 @@ std::string_view ReadObsLine(Run& run, LineBuffers& buffers) {
   std::string_view line;
   dos::Check(run.obsFile.ReadLineView(line, kObsLineLength, buffers.spare), "read",
              run.parameters.obsFileName);
+  if (HasControlBytes(line)) {
+    buffers.blanked.assign(line);
+    BlankControls(buffers.blanked);
+    line = buffers.blanked;
+    if (run.controlLines.count++ == 0) run.controlLines.firstLine = run.obsLinesRead;
+  }
   if (!HasSmallLetters(line)) return line;
   buffers.upper.assign(line);
   UpperCaseInPlace(buffers.upper);
@@ -202,6 +210,7 @@ void RunWeather(Run& run, const RunParameters& parameters) {
   ResetReportFlags(run);
   run.listing = ListingState{};
   run.runOn = RunOnReports{};
+  run.controlLines = ControlLines{};
   run.obsLinesRead = 0;
 
   LineBuffers buffers;

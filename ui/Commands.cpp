@@ -44,6 +44,16 @@ void WarnRunOnReports(AppContext& app, const RunOnReports& runOn) {
   app.shell.boxes().ShowError(text, kRunOnReportsTitle);
 }
 
+// Lines read with blanks for their control characters, once for the file, by its name.
+void WarnControlLines(AppContext& app, const ControlLines& lines) {
+  if (lines.count == 0) return;
+  const dos::PathParts parts = dos::SplitPath(app.obsFileName);
+  std::string text = ControlLinesText(lines.count, lines.firstLine, parts.name + parts.extension);
+  const std::size_t colon = text.find(": ");
+  if (colon != std::string::npos) text.replace(colon, 2, ":\r");
+  app.shell.boxes().ShowError(text, kControlLinesTitle);
+}
+
 // The clock of a run in the full-screen program: the run's own, but before a pause it
 // shows the frame the paced progress box may still hold back, so that what the pause is
 // for is on the screen while it lasts.
@@ -184,6 +194,7 @@ void RunCommand(AppContext& app) {
   app.standardOutput += printed.str();
   WarnNoEndedReport(app);
   WarnRunOnReports(app, run.runOn);
+  WarnControlLines(app, run.controlLines);
   dos::ChangeDirectory(app.startDirectory);
   // The weather map of the run beside NUBIS.RPT. It is no output of the run itself, so a
   // failure is told and the program goes on.

@@ -32,13 +32,14 @@ CLIPBOARD = b"\x1b]52;c;T1dORUQ\x07"
 C1_CSI = b"\xc2\x9b" + b"2J"
 
 
-def raw_controls(data, allowed=b"\n"):
-    """The terminal controls in data: each C0 byte not allowed, DEL, each UTF-8 C1."""
+def raw_controls(data, allowed=b"\n", utf8=True):
+    """The terminal controls in data: each C0 byte not allowed, DEL, each UTF-8 C1 (in
+    text of code page 437, C2h 9Bh are two characters, no control)."""
     found = []
     for i, b in enumerate(data):
         if (b < 0x20 and b not in allowed) or b == 0x7F:
             found.append(bytes([b]))
-        elif b == 0xC2 and i + 1 < len(data) and 0x80 <= data[i + 1] <= 0x9F:
+        elif utf8 and b == 0xC2 and i + 1 < len(data) and 0x80 <= data[i + 1] <= 0x9F:
             found.append(data[i:i + 2])
     return found
 
@@ -93,6 +94,21 @@ def check_terminal(what, out, err):
         check(not bad, f"{what}: no terminal control on {name} (found {bad[:3]}: {data[-300:]!r})")
 
 
+def check_written(what, s, names):
+    """The files a run wrote hold their line ends (and the listing its page breaks) and
+    no other control character."""
+    for rel in names:
+        if not os.path.exists(s.host(rel)):
+            check(False, f"{what}: {rel} written")
+            continue
+        data = s.read(rel).replace(b"\r\n", b"")
+        bad = raw_controls(data, b"\x0c" if rel.endswith("RPT") else b"", utf8=False)
+        check(not bad, f"{what}: {rel} holds no control character (found {bad[:3]})")
+
+
+RUN_FILES = ["NUBIS.RPT", "FLTSHOP/NUBIS00.TXT"]
+
+
 def terminal_output():
     """Paths and names from the command line, the settings and the directory shown by
     nubis-run, each case a hostile text in a place and the text the user must see."""
@@ -126,6 +142,7 @@ def terminal_output():
                   f"{what} in a file's name: the run's statistics and map name it escaped "
                   f"({code}, {out[-300:]!r})")
             check_terminal(f"{what} in a file's name", out, err)
+            check_written(f"{what} in a file's name", s, RUN_FILES)
 
             # A working directory of the settings that is missing: told, not made.
             settings = s.read("NUBIS06.INI").split(b"\r\n")
@@ -135,6 +152,46 @@ def terminal_output():
             check(code != 0 and escaped in err,
                   f"{what} in a directory of NUBIS06.INI: named escaped ({code}, {err[:300]!r})")
             check_terminal(f"{what} in a directory of NUBIS06.INI", out, err)
+
+
+def written_files():
+    """Reports and station names with control characters: read with blanks in their
+    place, counted in one warning, and the listing and the adventure hold none."""
+    europe = b"OBS/EUROPE.OBS"
+    for what, hostile in [("clear screen", CLEAR), ("window title", TITLE),
+                          ("clipboard", CLIPBOARD), ("NUL and DEL", b"\x00\x7f"),
+                          ("a tab", b"\t")]:
+        with Scratch() as s:
+            # Two reports of stations along the route carry it, on lines 55 and 33.
+            lines = s.read(europe).split(b"\n")
+            for n in (33, 55):
+                lines[n - 1] = lines[n - 1].replace(b" 36006KT", b" " + hostile + b"36006KT") \
+                                           .replace(b" 2000 ", b" 2000 " + hostile + b" ")
+            s.write(europe, b"\n".join(lines))
+            code, out, err = s.run("--area", "ZURICH", os.fsdecode(europe))
+            check(code == 0, f"{what} in reports: the run succeeds ({code}, {err[-200:]!r})")
+            check(b"2 lines of OBS/EUROPE.OBS hold control characters, read as blanks: "
+                  b"the first is line 33" in err, f"{what} in reports: counted ({err!r})")
+            check(b"LSZH" in s.read("NUBIS.RPT") and b"EGLL" in s.read("NUBIS.RPT"),
+                  f"{what} in reports: both stations listed")
+            check_terminal(f"{what} in reports", out, err)
+            check_written(f"{what} in reports", s, RUN_FILES)
+
+        with Scratch() as s:
+            stations = s.read("ICAO.DAT").split(b"\r\n")
+            for n in (321, 1029):  # EGLL and LSZH
+                stations[n - 1] = stations[n - 1][:33] + hostile + stations[n - 1][33 + len(hostile):]
+            s.write("ICAO.DAT", b"\r\n".join(stations))
+            code, out, err = s.run("--area", "ZURICH", "OBS/EUROPE.OBS")
+            check(code == 0, f"{what} in station names: the run succeeds ({code}, {err[-200:]!r})")
+            check(b"2 line(s) of ICAO.DAT hold control characters,\nread as blanks. "
+                  b"The first is line 321." in err, f"{what} in station names: counted ({err!r})")
+            check_terminal(f"{what} in station names", out, err)
+            check_written(f"{what} in station names", s, RUN_FILES)
+            code, out, err = s.run("--stations", "--area", "ZURICH")
+            check(code == 0 and b"LSZH  Z" in out,
+                  f"{what} in station names: listed by --stations ({code}, {out[:300]!r})")
+            check_terminal(f"{what} in station names, --stations", out, err)
 
 
 class Victim:
@@ -199,5 +256,6 @@ def links():
 
 
 terminal_output()
+written_files()
 links()
 sys.exit(CHECKS.summary())

@@ -37,6 +37,27 @@ TEST(StationDirectory, ReadsFixedColumnsAndKeepsEmptyLines) {
   EXPECT_EQ("-122.22", dir.station(3).longitudeText.view());
 }
 
+TEST(StationDirectory, ControlCharactersOfALineAreReadAsBlanksAndCounted) {
+  StationDirectory dir;
+  const StationDirectory::Skipped skipped = dir.LoadLines(
+      {StationLine("06240", "EHAM", 5230, 477, -3, "AMS\x1b[2JTERDAM"),
+       StationLine("06631", "LSZB", 4691, 750, 510, "BERN"),
+       // A control character in the WMO number: no longer five digits, so skipped.
+       "0\x07" "240 EHAB  5230    477   -3    AMSTERDAM",
+       StationLine("03772", "EGLL", 5148, -45, 25, std::string("LON\0DON\x7f", 8))});
+  ASSERT_EQ(3, dir.stationCount());
+  EXPECT_EQ("AMS [2JTERDAM  ", dir.station(1).name.view());
+  EXPECT_EQ("BERN           ", dir.station(2).name.view());
+  EXPECT_EQ("LON DON        ", dir.station(3).name.view());
+  EXPECT_EQ(3u, dir.controlLines().count);
+  EXPECT_EQ(1u, dir.controlLines().firstLine);
+  EXPECT_EQ(1u, skipped.count);
+  EXPECT_EQ(3u, skipped.firstLine);
+  // Each load counts its own lines.
+  dir.LoadLines({StationLine("06631", "LSZB", 4691, 750, 510, "BERN")});
+  EXPECT_EQ(0u, dir.controlLines().count);
+}
+
 TEST(StationDirectory, FindStationTakesTheFirstExactFourLetterMatch) {
   StationDirectory dir;
   dir.LoadLines({StationLine("06240", "EHAM", 5230, 477, 3, "FIRST"),
