@@ -27,13 +27,14 @@ bool DigitsAt(std::string_view text, std::size_t from, std::size_t count) {
 }
 
 // The layer's height above the station, when the group gave one. The current form
-// (BKN020) and vertical visibility (VV002) stand at their height plus the station's
-// elevation; the older form (7ST004) at its height alone. A layer without a height (the
+// (BKN020) stands at its height plus the station's elevation, a vertical visibility
+// (VV002) is the top of a layer from the station up to that height; the older form (7ST004) at its height alone. A layer without a height (the
 // decoder drew a base for BKN///) tells no ceiling.
 bool HeightAboveStation(const CloudLayer& layer, int elevation, int& metres) {
   const std::string_view g = layer.groupText.view();
   if (g.starts_with("VV") && DigitsAt(g, 2, 3)) {
-    metres = layer.base - elevation;
+    // The obscured sky stands on the station and reaches up to the vertical visibility.
+    metres = layer.top - elevation;
     return true;
   }
   if (!g.empty() && IsDigit(g[0])) {

@@ -25,6 +25,9 @@ struct CloudLayer {
   std::uint8_t turbulence = 0;
   std::uint8_t spareValue = 0;  // always 0: the seventh argument of CLOUDS
   Text<10> groupText;           // the group as listed
+  // A vertical visibility: the sky obscured from the station up, with its base, top,
+  // type and turbulence fixed by the group and nothing drawn on completion.
+  bool obscured = false;
 };
 
 struct DecodedReport {

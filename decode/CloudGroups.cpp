@@ -35,6 +35,7 @@ namespace {
 
 constexpr std::uint8_t kCumulonimbus = 2;
 constexpr std::uint8_t kCirrus = 4;
+constexpr std::uint8_t kStratus = 9;
 constexpr std::uint8_t kToweringCumulus = 10;
 constexpr std::uint8_t kUserDefined = 11;
 constexpr std::uint8_t kMaxCoverage = 8;
@@ -43,6 +44,8 @@ constexpr std::uint8_t kMaxCoverage = 8;
 constexpr std::int64_t kCumulonimbusRoom = 1500;
 // Heights in hundreds of feet become metres with this factor (100 ft x 0.3).
 constexpr std::int64_t kMetresPerHundredFeet = 30;
+// An obscured sky of unknown height (VV///) reaches this far above the station.
+constexpr std::int64_t kUnknownObscuredDepth = 60;
 // A base drawn at random lies between the station and this height.
 constexpr std::int64_t kRandomBaseCeiling = 13000;
 
@@ -144,18 +147,30 @@ bool DecodeCloudGroup(Run& run, std::string_view whole) {
   // remarks): without the older form's type, a coverage word or a cumulonimbus to warn
   // about, the layer would get no coverage and be dropped. Its draws would only move
   // the generator, which is seeded again before its next use.
-  // VVddd: the vertical visibility in hundreds of feet (VV/// says nothing).
-  const bool vertical =
-      g.starts_with("VV") && ClassifyGroup(whole).Has(GroupForm::kVerticalVisibility);
+  // VVddd: the vertical visibility in hundreds of feet; VV/// an obscured sky of unknown
+  // height.
+  const GroupForm verticalForm =
+      g.starts_with("VV") ? ClassifyGroup(whole) : GroupForm{};
+  const bool vertical = verticalForm.Has(GroupForm::kVerticalVisibility);
   if (olderType == kNoCloudType && !vertical && !HasCoverageWord(g) &&
       !(g.size() > 7 && g[6] == 'C' && g[7] == 'B')) {
     return false;
   }
   if (vertical) {
-    // The sky cannot be seen: an overcast layer at the height the observer can see up to.
-    layer.base = Clamp16(TextToInt(SubText(g, 3, 3)) * kMetresPerHundredFeet +
-                         TextToInt(report.elevationText));
+    // The sky cannot be seen: fog from the ground up to the height the observer can see
+    // into it, a still, overcast stratus.
+    const std::int64_t elevation = TextToInt(report.elevationText);
+    const std::int64_t depth = verticalForm.verticalHundredsOfFeet < 0
+                                   ? kUnknownObscuredDepth
+                                   : verticalForm.verticalHundredsOfFeet * kMetresPerHundredFeet;
+    layer.base = Clamp16(elevation);
+    layer.top = Clamp16(elevation + depth);
     layer.coverage = kMaxCoverage;
+    layer.typeIndex = kStratus;
+    layer.code = cloudTypes[kStratus].code;
+    layer.name = cloudTypes[kStratus].name;
+    layer.turbulence = 0;
+    layer.obscured = true;
   } else if (olderType != kNoCloudType) {
     DecodeOlderForm(g, olderType, layer);
   } else {
@@ -224,6 +239,7 @@ void CompleteCloudLayers(Run& run) {
   const int examined = n;
   for (int k = 0; k < examined; ++k) {
     CloudLayer& layer = layers[k];
+    if (layer.obscured) continue;
     layer.top = k + 1 < slots ? layers[k + 1].base : std::int16_t{0};
     if (layer.code != "CB" || layer.top <= 0 ||
         std::int64_t{layer.base} + kCumulonimbusRoom <= layer.top) {
@@ -249,6 +265,7 @@ void CompleteCloudLayers(Run& run) {
   ReseedFromTimeOfDay(run);
   for (int k = 0; k < n; ++k) {
     CloudLayer& layer = layers[k];
+    if (layer.obscured) continue;
     const std::int64_t provisionalTop = layer.top;
     if (layer.code.empty() || layer.typeIndex >= static_cast<int>(cloudTypes.size())) {
       layer.typeIndex = ChooseCloudType(run, layer.base, layer.top, layer.coverage);

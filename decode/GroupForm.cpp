@@ -203,6 +203,10 @@ GroupForm ClassifyGroup(std::string_view g) {
   if (g.size() == 5 && g.starts_with("VV") && Digits(g, 2, 3, f.verticalHundredsOfFeet)) {
     f.bits |= GroupForm::kVerticalVisibility;
   }
+  if (g == "VV///") {
+    f.verticalHundredsOfFeet = -1;
+    f.bits |= GroupForm::kVerticalVisibility;
+  }
 
   if (g[0] == 'A' && Digits(g, 1, 4, n)) f.bits |= GroupForm::kPressureA;
   if (g[0] == 'Q' && Digits(g, 1, 4, n)) f.bits |= GroupForm::kPressureQ;

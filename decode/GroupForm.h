@@ -37,7 +37,7 @@ struct GroupForm {
     kVisibilityMiles = 1u << 4,   // [M|P] d, dd, d/d, d/dd or dd/dd, then SM
     kWholeMiles = 1u << 5,        // one or two digits: the whole miles of "1 1/2SM"
     kMilesFraction = 1u << 6,     // d/d SM or d/dd SM: the fraction of "1 1/2SM"
-    kVerticalVisibility = 1u << 7,  // VVddd
+    kVerticalVisibility = 1u << 7,  // VVddd, or VV/// (verticalHundredsOfFeet -1)
     kPressureA = 1u << 8,           // A and four digits
     kPressureQ = 1u << 9,           // Q and four digits
     kPressureQnh = 1u << 10,        // QNH and four digits

@@ -159,6 +159,7 @@ void ResetAfterReport(DecodedReport& r) {
     c.coverage = 0;
     c.turbulence = 0;
     c.spareValue = 0;
+    c.obscured = false;
   }
 }
 

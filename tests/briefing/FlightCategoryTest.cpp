@@ -93,11 +93,12 @@ TEST(FlightCategory, StationsNotWrittenAreNotTold) {
 }
 
 // A layer as the cloud decoder leaves it: base in metres with the elevation added.
-CloudLayer Layer(const char* group, int coverage, int base) {
+CloudLayer Layer(const char* group, int coverage, int base, int top = 0) {
   CloudLayer layer;
   layer.groupText = group;
   layer.coverage = static_cast<std::uint8_t>(coverage);
   layer.base = static_cast<std::int16_t>(base);
+  layer.top = static_cast<std::int16_t>(top);
   return layer;
 }
 
@@ -123,7 +124,10 @@ TEST(FlightCategory, LimitsOfCeilingAndVisibility) {
       {"6.2", {Layer("OVC010", 8, 400)}, "MVFR"},
       {"6.2", {Layer("BKN030", 5, 1000)}, "MVFR"},
       {"6.2", {Layer("BKN031", 5, 1030)}, "VFR"},
-      {"6.2", {Layer("VV001", 8, 130)}, "LIFR"},
+      // A vertical visibility: the sky obscured from the station up to its height.
+      {"6.2", {Layer("VV001", 8, 100, 130)}, "LIFR"},
+      {"6.2", {Layer("VV010", 8, 100, 400)}, "MVFR"},
+      {"6.2", {Layer("VV///", 8, 100, 160)}, "VFR"},  // no height told: no ceiling
       // Scattered is no ceiling; the lowest broken layer is.
       {"6.2", {Layer("SCT003", 3, 190), Layer("BKN008", 5, 340)}, "IFR"},
       {"6.2", {Layer("BKN040", 5, 1300), Layer("OVC012", 8, 460)}, "MVFR"},

@@ -187,6 +187,40 @@ TEST(DecodeCloudGroupTest, RefusesGroupsWithoutAmount) {
   }
 }
 
+// A vertical visibility is the sky obscured from the ground up: an overcast stratus
+// from the station to the height seen into it, still air, nothing drawn at any time.
+TEST(DecodeCloudGroupTest, VerticalVisibilityIsTheSkyObscuredFromTheGround) {
+  const struct {
+    const char* group;
+    const char* elevation;
+    int base;
+    int top;
+  } cases[] = {
+      {"VV001", "5", 5, 35},       // fog 30 m deep, not a cloud 4-9 km thick
+      {"VV012", "100", 100, 460},
+      {"VV///", "400", 400, 460},  // height not told: 60 m
+      {"VV000", "0", 0, 0},
+  };
+  for (const auto& c : cases) {
+    for (const dos::TimeOfDay& time : ClockTimes(5)) {
+      SCOPED_TRACE(std::string(c.group) + " " + TimeName(time));
+      CloudRun f(time, c.elevation);
+      ASSERT_TRUE(DecodeCloudGroup(f.run, c.group));
+      CompleteCloudLayers(f.run);
+      ASSERT_EQ(1, f.run.report.cloudLayerCount);
+      const CloudLayer& layer = f.Slot(1);
+      EXPECT_EQ(c.base, layer.base);
+      EXPECT_EQ(c.top, layer.top);
+      EXPECT_EQ("ST", layer.code.str());
+      EXPECT_EQ("Stratus      ", layer.name.str());
+      EXPECT_EQ(8, layer.coverage);
+      EXPECT_EQ("Overcast  ", layer.coverageName.str());
+      EXPECT_EQ(0, layer.turbulence);
+      EXPECT_EQ(c.group, layer.groupText.str());
+    }
+  }
+}
+
 TEST(DecodeCloudGroupTest, RefusesAFourthGroupWithoutDrawing) {
   CloudRun f(testing::MakeFixedClock().GetTime(), "0");
   for (const char* group : {"FEW010", "SCT020", "BKN030"}) {

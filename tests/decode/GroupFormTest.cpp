@@ -65,7 +65,7 @@ TEST(ClassifyGroup, RecognisesEachFormByTheWholeGroup) {
       {"1", F::kWholeMiles},
       {"12", F::kWholeMiles},
       {"VV018", F::kVerticalVisibility},
-      {"VV///", 0},
+      {"VV///", F::kVerticalVisibility},
       {"Q1013", F::kPressureQ},
       {"Q1014/A2996/", F::kPressureQ},
       {"Q.1018", 0},

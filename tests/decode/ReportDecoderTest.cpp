@@ -225,7 +225,8 @@ TEST(DecodeReport, ReadsTheFormsOfTodaysReports) {
        {"         VISIBILITY 2.50", "         BARO_PRESSURE 30.12, 0"}},
       {"METAR KRSP 211554Z AUTO 19010G14KT M1/4SM FG VV001 17/17 A3020 RMK AO2 SLP225",
        " 19010G14KT M1/4SM 17/17 A3020 VV001",
-       {"         WINDS 1,     0,  850,gusty ,190,10, 73", "         VISIBILITY 0.25"}},
+       {"         WINDS 1,     0,  850,gusty ,190,10, 73", "         VISIBILITY 0.25",
+        "         CLOUDS 1,  100,  130,      Stratus,   Overcast,  0,  0, 1"}},
       // Metres a second converted, three-digit speeds and gusts read whole.
       {"METAR UKLI 101730Z 28003MPS 230V310 9999 FEW025CB BKN046 15/13 Q1020 TEMPO VRB10G15MPS",
        " 28003MPS 230V310 9999 15/13 Q1020 FEW025TCU BKN046",  // no room for the CB
@@ -266,10 +267,15 @@ TEST(DecodeReport, ReadsTheFormsOfTodaysReports) {
        {"         GOSUB HAUWEG", "         VISIBILITY 6.2", "-CLOUDS"}},
       {"METAR UHSS 092030Z 14001MPS 9999 NSC 05/05 Q1021 R01/70D NOSIG RMK QFE765/1020",
        " 14001MPS 9999 05/05 Q1021", {"         GOSUB HAUWEG", "         VISIBILITY 6.2"}},
-      // Vertical visibility: an overcast layer at its height above the station.
+      // Vertical visibility: the sky obscured from the station up to its height, or 60 m
+      // when the height is not told.
       {"METAR LLBG 110620Z 19014KT 1200 R08/2000 R26/2000 DS VV012 12/M00 Q1010 BECMG 2500",
        " 19014KT 1200 12/M00 Q1010 VV012",
-       {"         VISIBILITY 0.75", "         GOSUB HAUWEG"}},
+       {"         VISIBILITY 0.75", "         GOSUB HAUWEG",
+        "         CLOUDS 1,  100,  460,      Stratus,   Overcast,  0,  0, 1"}},
+      {"EGHI 150650Z 06001KT 0500 R20/1000 FG VV/// 11/10 Q1003", " 06001KT 0500 11/10 Q1003 VV///",
+       {"         VISIBILITY 0.31", "         GOSUB HAUWEG",
+        "         CLOUDS 1,  100,  160,      Stratus,   Overcast,  0,  0, 1"}},
       // Slashes: a wind group that reports no wind, no pressure from Q////.
       {"EGPC 241950Z AUTO /////KT //// ///////// ///// Q////", " /////KT",
        {"-WINDS", "-BARO_PRESSURE", "-VISIBILITY", "         GOSUB HAUWEG"}},
