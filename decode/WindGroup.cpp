@@ -113,9 +113,10 @@ std::int16_t DecodeWindGroup(Run& run, std::string_view group) {
   r.gustText = "0";
   DecodeGust(r, w);
 
-  // Layers turn one way in the northern output hemisphere and the other way in the
-  // southern one, as the wind does with height above the friction layer.
-  const bool clockwise = TextToReal(r.latitudeText) >= 0.0;
+  // Above the friction layer the wind veers with height north of the equator and backs
+  // south of it: by the station's own latitude, whatever the adventure's hemisphere. The
+  // output latitude is the directory's times the adventure's sign, which gives it back.
+  const bool clockwise = TextToReal(r.latitudeText) * run.state.latitudeSign >= 0.0;
   r.windDirection2 = TurnDirection(r.windDirection, kLayer2Turn, clockwise);
   r.windDirection3 = TurnDirection(r.windDirection, kLayer3Turn, clockwise);
 

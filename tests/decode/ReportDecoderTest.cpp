@@ -350,6 +350,45 @@ TEST(DecodeReport, AForecastIsNoStationsReport) {
   }
 }
 
+// Upper winds back south of the equator and veer north of it, whichever hemisphere the
+// adventure's latitudes are set to.
+TEST(DecodeReport, UpperWindsTurnByTheStationsHemisphere) {
+  const struct {
+    const char* report;
+    std::int16_t sign;
+    const char* layer2;
+    const char* layer3;
+  } cases[] = {
+      {"METAR YSSY 092100Z 25007KT 9999 FEW032 14/05 Q1024", 1,
+       "         WINDS 2,   756, 2506,steady,240,08,  0",
+       "         WINDS 3,  2506, 8506,steady,230,09,  0"},
+      {"METAR YSSY 092100Z 25007KT 9999 FEW032 14/05 Q1024", -1,
+       "         WINDS 2,   756, 2506,steady,240,08,  0",
+       "         WINDS 3,  2506, 8506,steady,230,09,  0"},
+      {"EGLL 212250Z AUTO 23013KT 9999 BKN016 12/09 Q1012 NOSIG", 1,
+       "         WINDS 2,   775, 2525,steady,240,15,  0",
+       "         WINDS 3,  2525, 8525,steady,250,17,  0"},
+      {"EGLL 212250Z AUTO 23013KT 9999 BKN016 12/09 Q1012 NOSIG", -1,
+       "         WINDS 2,   775, 2525,steady,240,15,  0",
+       "         WINDS 3,  2525, 8525,steady,250,17,  0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.report) + " sign " + std::to_string(c.sign));
+    RunFixture g;
+    g.stations.LoadLines({StationLine("94767", "YSSY", -3395, 15118, 6, "SYDNEY"),
+                          StationLine("03772", "EGLL", 5147, -46, 25, "LONDON/HEATHROW")});
+    g.run.state.areaWidthText = "32767";
+    g.run.state.latitudeSign = c.sign;
+    testing::TempDir scratch;
+    ASSERT_EQ(0, g.run.adventureFile.Create(scratch.Dos("NUBIS00.TXT")));
+    DecodeReport(g.run, c.report);
+    ASSERT_EQ(0, g.run.adventureFile.Close());
+    const std::vector<std::string> lines = testing::CrLfLines(scratch.ReadFile("NUBIS00.TXT"));
+    EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), c.layer2));
+    EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), c.layer3));
+  }
+}
+
 // Missing reports, with modifiers and the time before NIL: nothing is counted.
 TEST(DecodeReport, NilAfterTheTimeAndModifiersIsAMissingReport) {
   for (const char* report : {"SVMC 211703Z AUTO NIL", "METAR ZZZZ 041115Z NIL", "LSZB NIL",

@@ -127,6 +127,36 @@ TEST(DecodeWindGroup, DecodesSurfaceWindGustAndUpperLayers) {
   }
 }
 
+// The layers turn by the station's own hemisphere: the output latitude with the
+// adventure's sign applied is the directory's latitude again. A southern station backs
+// in an area set to South too (its output latitude is positive there), a northern one
+// veers in such an area (its output latitude is negative).
+TEST(DecodeWindGroup, TurnsTheLayersByTheStationsOwnHemisphere) {
+  const struct {
+    const char* latitude;  // as station selection leaves it
+    std::int16_t sign;     // the adventure's latitude sign
+    int direction2;
+    int direction3;
+  } cases[] = {
+      {"51.48", 1, 230, 240},    // EGLL, area North
+      {"-51.48", -1, 230, 240},  // EGLL, area South
+      {"-37.67", 1, 210, 200},   // YMML, area North
+      {"37.67", -1, 210, 200},   // YMML, area South: veered to 230 before
+      {"0.00", -1, 230, 240},    // on the equator: clockwise
+      {"-0.55", -1, 230, 240},   // just north of it, area South
+      {"0.55", 1, 230, 240},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.latitude) + " sign " + std::to_string(c.sign));
+    RunFixture f;
+    f.run.report.latitudeText = c.latitude;
+    f.run.state.latitudeSign = c.sign;
+    DecodeWindGroup(f.run, "22010KT");
+    EXPECT_EQ(c.direction2, f.run.report.windDirection2);
+    EXPECT_EQ(c.direction3, f.run.report.windDirection3);
+  }
+}
+
 TEST(DecodeWindGroup, PutsTheLayerLimitsAboveTheStationWithinSixteenBits) {
   const struct {
     const char* group;
