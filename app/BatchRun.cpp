@@ -158,6 +158,25 @@ std::string InDirectory(std::string_view directory, std::string_view name) {
   return path + std::string(name);
 }
 
+// What the run saw of the file's reports: none ended, or some running into the next.
+void WarnAboutReports(MessageSink& sink, const Run& run, std::string_view obsFile,
+                      std::ostream& err) {
+  if (HoldsNoEndedReport(obsFile)) {
+    sink.ShowError(NoEndedReportText(obsFile), kNoEndedReportTitle);
+  }
+  if (run.runOn.count > 0) {
+    err << "nubis-run: "
+        << VisibleText(RunOnReportsText(run.runOn.count, run.runOn.firstLine, obsFile))
+        << "\n";
+  }
+  if (run.controlLines.count > 0) {
+    err << "nubis-run: "
+        << VisibleText(ControlLinesText(run.controlLines.count, run.controlLines.firstLine,
+                                        obsFile))
+        << "\n";
+  }
+}
+
 }  // namespace
 
 int BatchRunMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
@@ -217,7 +236,19 @@ int BatchRunMain(const std::vector<std::string>& args, std::ostream& out, std::o
   const std::optional<std::string> map = line.Value("map");
   RunMapRecorder recorder;
   if (map) run.observer = &recorder;
-  RunWeather(run, p);
+  const RunResult result = RunWeather(run, p);
+  if (result == RunResult::kNoText) {
+    err << "nubis-run: " << VisibleText(obsFile)
+        << " is not a text file (it holds NUL bytes, or mostly bytes that are no characters):"
+           " no observation file; nothing was written\n";
+    return cli::kDataError;
+  }
+  if (result == RunResult::kNothingWritten) {
+    WarnAboutReports(sink, run, obsFile, err);
+    err << "nubis-run: " << VisibleText(NothingWrittenReason(run, obsFile))
+        << ": nothing was written (" << NothingWrittenCounts(run) << ")\n";
+    return cli::kDataError;
+  }
   out << "Adventure source: "
       << VisibleText(HostPathOf(InDirectory(p.outputDirectory, "NUBIS00.TXT")))
       << "\nListing: " << VisibleText(HostPathOf("NUBIS.RPT")) << "\n";
@@ -230,19 +261,7 @@ int BatchRunMain(const std::vector<std::string>& args, std::ostream& out, std::o
     }
     out << "Map: " << VisibleText(HostPathOf(*map)) << "\n";
   }
-  if (HoldsNoEndedReport(obsFile)) {
-    sink.ShowError(NoEndedReportText(obsFile), kNoEndedReportTitle);
-  }
-  if (run.runOn.count > 0) {
-    err << "nubis-run: "
-        << VisibleText(RunOnReportsText(run.runOn.count, run.runOn.firstLine, obsFile)) << "\n";
-  }
-  if (run.controlLines.count > 0) {
-    err << "nubis-run: "
-        << VisibleText(ControlLinesText(run.controlLines.count, run.controlLines.firstLine,
-                                        obsFile))
-        << "\n";
-  }
+  WarnAboutReports(sink, run, obsFile, err);
   return 0;
 }
 

@@ -24,6 +24,9 @@ namespace nubis::cli {
 
 // The exit status of a command line that cannot be used (as sysexits.h has it).
 inline constexpr int kUsageError = 64;
+// Exit status for input that holds nothing to work with: a run that found no station to
+// write, a file that is no text.
+inline constexpr int kDataError = 65;
 
 // The version of the programs, as the build gives it.
 std::string_view Version();

@@ -425,6 +425,13 @@ bool FileExists(std::string_view dosPath) {
          !S_ISDIR(st.st_mode);
 }
 
+bool IsRegularFile(std::string_view dosPath) {
+  std::string hostPath;
+  struct stat st;
+  return ResolvePath(dosPath, hostPath) == kOk && stat(hostPath.c_str(), &st) == 0 &&
+         S_ISREG(st.st_mode);
+}
+
 bool DirectoryExists(std::string_view dosPath) {
   std::string hostPath;
   struct stat st;

@@ -78,6 +78,9 @@ int SetReadOnly(std::string_view dosPath, bool readOnly);
 
 bool FileExists(std::string_view dosPath);
 bool DirectoryExists(std::string_view dosPath);
+// True for a file that can be read twice: not a pipe or a device, whose data a second
+// reader would take away from the first.
+bool IsRegularFile(std::string_view dosPath);
 
 // The full DOS path of a name relative to the current directory, with "." and ".."
 // folded ("..\OBS\A.OBS" in C:\WORK\DEMO gives C:\WORK\OBS\A.OBS). Existing components

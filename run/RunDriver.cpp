@@ -191,7 +191,22 @@ Str JoinReport(Run& run, std::string_view first) {
   return JoinLines(run, first, joined, buffers, begins);
 }
 
-void RunWeather(Run& run, const RunParameters& parameters) {
+std::string NothingWrittenReason(const Run& run, std::string_view fileName) {
+  return "no report of a station of the area " + std::string(Trim(run.parameters.areaName, 'B', ' ')) +
+         " in " + std::string(fileName);
+}
+
+std::string NothingWrittenCounts(const Run& run) {
+  const RunCounters& c = run.counters;
+  if (c.linesRead == 0) return "no report read";
+  std::string text = std::to_string(c.linesRead) + (c.linesRead == 1 ? " report" : " reports") +
+                     " read, " + std::to_string(c.stationsExcluded) +
+                     " excluded: not in ICAO.DAT or outside the area";
+  if (c.stationsDuplicate > 0) text += ", " + std::to_string(c.stationsDuplicate) + " duplicate";
+  return text;
+}
+
+RunResult RunWeather(Run& run, const RunParameters& parameters) {
   // From here until the outputs are in place, a signal ends the run in good order.
   dos::BreakGuard breakGuard;
   run.parameters = parameters;
@@ -205,6 +220,12 @@ void RunWeather(Run& run, const RunParameters& parameters) {
                         "ICAO-Database");
   run.clock.Delay(500);
   CheckBreak();
+  if (IsNoText(run.parameters.obsFileName)) {
+    run.outputLock.Release();
+    run.startLock.Release();
+    run.messages.CloseInfo();
+    return RunResult::kNoText;
+  }
 
   OpenRunOutputs(run);
   ResetReportFlags(run);
@@ -243,8 +264,15 @@ void RunWeather(Run& run, const RunParameters& parameters) {
     }
   }
 
-  WriteAdventureClosing(run);
   const std::string_view obsName = run.parameters.obsFileName;
+  if (run.counters.stationsWritten == 0) {
+    dos::Check(run.obsFile.Close(), "close", obsName);
+    DiscardRunOutputs(run);
+    run.messages.CloseInfo();
+    run.messages.ShowError(FinalText(run), "NUBIS06 finished");
+    return RunResult::kNothingWritten;
+  }
+  WriteAdventureClosing(run);
   dos::Check(run.obsFile.Close(), "close", obsName);
   FinishRunOutputs(run);
   CheckBreak();
@@ -257,6 +285,7 @@ void RunWeather(Run& run, const RunParameters& parameters) {
 
   run.messages.CloseInfo();
   run.messages.ShowError(FinalText(run), "NUBIS06 finished");
+  return RunResult::kWritten;
 }
 
 }  // namespace nubis

@@ -12,9 +12,23 @@ namespace nubis {
 // Observation lines are read up to this many characters.
 inline constexpr std::size_t kObsLineLength = 80;
 
+enum class RunResult {
+  kWritten,         // the new adventure and listing are in place, the older ones moved
+  kNothingWritten,  // no station block: every file is as it was before the run
+  kNoText,          // the observation file is no text (IsNoText): refused, nothing read
+};
+
 // The run itself, in the current directory (the start directory, which receives
-// NUBIS.RPT). Any file error ends the program.
-void RunWeather(Run& run, const RunParameters& parameters);
+// NUBIS.RPT). Any file error ends the program. A run that writes no station block puts
+// nothing in place: an adventure without a station would only push a good one out of
+// the generations kept. A file that is no text is refused before anything is written.
+RunResult RunWeather(Run& run, const RunParameters& parameters);
+
+// Why a run wrote nothing, for `fileName` (the observation file as the user knows it):
+// "no report of a station of the area ZURICH in OBS/X.OBS", and the counts
+// ("12 reports read, 12 excluded: not in ICAO.DAT or outside the area").
+std::string NothingWrittenReason(const Run& run, std::string_view fileName);
+std::string NothingWrittenCounts(const Run& run);
 
 // The run state from the parameters: options, hemisphere signs, area texts, counters.
 void StartRun(Run& run);

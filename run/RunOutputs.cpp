@@ -1,6 +1,7 @@
 #include "run/RunOutputs.h"
 
 #include <string>
+#include <utility>
 
 #include "adventure/AdventureFrame.h"
 #include "dos/Fatal.h"
@@ -91,6 +92,18 @@ void OpenRunOutputs(Run& run) {
 void FinishRunOutputs(Run& run) {
   SyncAndClose(run.adventureFile, kAdventureFile);
   SyncAndClose(run.listingFile, kListingFile);
+}
+
+void DiscardRunOutputs(Run& run) {
+  // Closed unwritten: what they hold is thrown away.
+  for (auto [file, path] : {std::pair{&run.adventureFile, &run.adventureTemporary},
+                            std::pair{&run.listingFile, &run.listingTemporary}}) {
+    file->Close();
+    DeleteLeftover(*path);
+    dos::KeepAtAbnormalEnd(*path);
+  }
+  run.outputLock.Release();
+  run.startLock.Release();
 }
 
 void CommitRunOutputs(Run& run) {

@@ -25,6 +25,10 @@ void OpenRunOutputs(Run& run);
 // After the last line: the temporary outputs written out, synced and closed.
 void FinishRunOutputs(Run& run);
 
+// A run that has nothing to put in place: the temporary outputs closed and deleted, the
+// locks released; every file is as it was before the run.
+void DiscardRunOutputs(Run& run);
+
 // The generations renumbered, the new files renamed into place, both directories
 // synced; then the locks are released.
 void CommitRunOutputs(Run& run);

@@ -1,3 +1,4 @@
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <sstream>
@@ -25,19 +26,38 @@ using namespace tui;
 
 namespace {
 
+// A file's name without its directory: what a box has room for.
+std::string FileNameOf(std::string_view path) {
+  const dos::PathParts parts = dos::SplitPath(path);
+  return parts.name + parts.extension;
+}
+
 // A file the run can read but in which no report ends: said in a box, by the file's name.
 void WarnNoEndedReport(AppContext& app) {
   if (!HoldsNoEndedReport(app.obsFileName)) return;
-  const dos::PathParts parts = dos::SplitPath(app.obsFileName);
-  app.shell.boxes().ShowError(NoEndedReportText(parts.name + parts.extension),
+  app.shell.boxes().ShowError(NoEndedReportText(FileNameOf(app.obsFileName)),
                               kNoEndedReportTitle);
+}
+
+// Why a run wrote nothing, in the lines of a box, and that nothing older was touched.
+std::string NothingWrittenBoxText(const Run& run, std::string_view fileName) {
+  std::string reason = NothingWrittenReason(run, fileName);
+  reason[0] = 'N';
+  // "No report of a station of the area ZURICH" and "in FILE" on lines of their own.
+  const std::size_t in = reason.rfind(" in ");
+  if (in != std::string::npos) reason.replace(in, 1, "\r");
+  std::string counts = NothingWrittenCounts(run);
+  counts[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(counts[0])));
+  const std::size_t colon = counts.find(": ");
+  if (colon != std::string::npos) counts.replace(colon, 2, ":\r");
+  return reason + ":\rnothing was written.\r" + counts +
+         ".\rThe adventures, NUBIS.RPT and the map\rare as they were.";
 }
 
 // Reports that ran into the next, once for the file, by its name.
 void WarnRunOnReports(AppContext& app, const RunOnReports& runOn) {
   if (runOn.count == 0) return;
-  const dos::PathParts parts = dos::SplitPath(app.obsFileName);
-  std::string text = RunOnReportsText(runOn.count, runOn.firstLine, parts.name + parts.extension);
+  std::string text = RunOnReportsText(runOn.count, runOn.firstLine, FileNameOf(app.obsFileName));
   // Two lines in the box: the count and the file, then what is missing.
   const std::size_t colon = text.find(": ");
   if (colon != std::string::npos) text.replace(colon, 2, ":\r");
@@ -190,12 +210,21 @@ void RunCommand(AppContext& app) {
   run.standardOutput = &printed;
   RunMapRecorder recorder;
   run.observer = &recorder;
-  RunWeather(run, p);
+  const RunResult result = RunWeather(run, p);
   app.standardOutput += printed.str();
   WarnNoEndedReport(app);
   WarnRunOnReports(app, run.runOn);
   WarnControlLines(app, run.controlLines);
   dos::ChangeDirectory(app.startDirectory);
+  if (result == RunResult::kNoText) {
+    boxes.ShowError(NoTextText(FileNameOf(app.obsFileName)), kNoTextTitle);
+    return;
+  }
+  if (result == RunResult::kNothingWritten) {
+    // The map too stays the last run's.
+    boxes.ShowError(NothingWrittenBoxText(run, FileNameOf(app.obsFileName)), "Nothing written");
+    return;
+  }
   // The weather map of the run beside NUBIS.RPT. It is no output of the run itself, so a
   // failure is told and the program goes on.
   const int error = WriteRunMap(kRunMapFile, RunMapSvg(run, recorder.stations()));
@@ -222,6 +251,9 @@ void SelectObsFile(AppContext& app) {
   app.obsFileOpened = file.OpenRead(app.obsFileName) == dos::kOk;
   if (!app.obsFileOpened) {
     boxes.ShowError("Correct Error and Restart", "Error Opening OBS");
+  } else if (IsNoText(app.obsFileName)) {
+    app.obsFileOpened = false;
+    boxes.ShowError(NoTextText(FileNameOf(app.obsFileName)), kNoTextTitle);
   } else {
     EnableEntryCommand(app.shell, kInsertModuleEntry);
     AreaSelection& sel = app.areas;

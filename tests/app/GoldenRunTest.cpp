@@ -2,7 +2,7 @@
 // the expected output files as exact bytes. A case folder holds input/ (the start
 // directory), args (the command line, one argument per line), expected/ (every file the
 // run writes or changes, and what it prints as stdout.txt and, when anything, stderr.txt) and, optionally, deleted (the
-// input files the run removes). Set NUBIS_UPDATE_GOLDEN=1 to rewrite expected/ from
+// input files the run removes) and status (the exit status, when it is not 0). Set NUBIS_UPDATE_GOLDEN=1 to rewrite expected/ from
 // what the program writes now, then read the diff.
 
 #include <gtest/gtest.h>
@@ -63,7 +63,10 @@ TEST_P(GoldenRun, WritesExactlyTheExpectedFiles) {
   // 5 March 1997, 9:07:30.00, a hundredth later at each look at the clock.
   dos::FixedClock clock(dos::Date{1997, 3, 5, 3}, dos::TimeOfDay{9, 7, 30, 0}, 1);
   std::ostringstream out, err;
-  EXPECT_EQ(0, BatchRunMain(Arguments(caseDir / "args"), out, err, clock)) << err.str();
+  const std::vector<std::string> status = Arguments(caseDir / "status");
+  const int expectedStatus = status.empty() ? 0 : std::stoi(status[0]);
+  EXPECT_EQ(expectedStatus, BatchRunMain(Arguments(caseDir / "args"), out, err, clock))
+      << err.str();
   // A warning on stderr is part of what is expected (stderr.txt); mostly there is none.
   if (!err.str().empty()) std::ofstream(dir.Host("stderr.txt"), std::ios::binary) << err.str();
   // The run names the files it wrote by their full paths; the scratch folder's name

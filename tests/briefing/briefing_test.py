@@ -178,10 +178,13 @@ def check_station_lists(d):
         check([line[:4] for line in lines[2:-1]] == [w[0] for w in want],
               f"{name}: the plain list has the same stations in the same order")
 
-        # What a run keeps: the very same set.
+        # What a run keeps: the very same set. A run that keeps none writes nothing and
+        # leaves the listing of the run before.
+        listing = listed_codes(d) if os.path.exists(os.path.join(d, "NUBIS.RPT")) else []
         rc, out, err = run(d, "--area", name, "OBS/ALL.OBS")
-        check(rc == 0, f"{name}: the run exits 0 (got {rc}: {err.strip()})")
-        check(sorted(listed_codes(d)) == sorted(w[0] for w in want),
+        check(rc == (0 if want else 65), f"{name}: the run exits {0 if want else 65} "
+              f"(got {rc}: {err.strip()})")
+        check(sorted(listed_codes(d)) == sorted([w[0] for w in want] if want else listing),
               f"{name}: the run keeps the listed stations (kept {sorted(listed_codes(d))})")
 
 

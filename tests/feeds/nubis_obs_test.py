@@ -331,8 +331,10 @@ def test_nubis_run_warning(server):
     download = c.path("OBS", "TODAY.OBS")
     shutil.copy(os.path.join(FIXTURES, "plain.txt"), download)
     rc, _, err = c.run("--area", "ZURICH", "OBS/TODAY.OBS", program=NUBIS_RUN)
-    check(rc == 0 and "nubis-obs convert OBS/TODAY.OBS" in err and 'ends with "="' in err,
-          f"nubis-run warns about a download, exit 0: {rc} {err}")
+    # Read as it is, the download is one report cut off at the end: nothing to write.
+    check(rc == 65 and "nubis-obs convert OBS/TODAY.OBS" in err and 'ends with "="' in err
+          and "nothing was written" in err,
+          f"nubis-run names the conversion for a download and writes nothing, exit 65: {rc} {err}")
     rc, _, err = c.run("convert", "--force", "-o", download, download)
     rc, out, err = c.run("--area", "ZURICH", "OBS/TODAY.OBS", program=NUBIS_RUN)
     check(rc == 0 and "nubis-obs" not in err and "Stations written...:  14" in out,

@@ -20,6 +20,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from files import snapshot  # noqa: E402
+
 NUBIS_RUN = os.path.abspath(sys.argv[1])
 FIXTURE = os.path.abspath(sys.argv[2])
 PEAK_MEMORY = os.path.abspath(sys.argv[3])
@@ -112,18 +115,14 @@ def check_text_file(what, data, first=None, last=None):
         record(data.endswith(last), "%s: ends with %r" % (what, last))
 
 
-def check_whole_run(what, s, r, empty_obs=False):
-    """A run that ended normally and wrote whole files: the listing (empty when the
-    observation file is, since a page is begun for the first line) and exactly one new
+def check_whole_run(what, s, r):
+    """A run that ended normally and wrote whole files: the listing and exactly one new
     adventure source with its closing section."""
     record(r.code == 0, "%s: exit 0 (got %d; stderr %r)" % (what, r.code, r.err[-300:]))
     if r.code != 0:
         return
     listing = s.read("NUBIS.RPT")
-    if empty_obs:
-        record(listing == b"", "%s: an empty listing" % what)
-    else:
-        check_text_file(what + ": NUBIS.RPT", listing, first=b"NUBIS06/")
+    check_text_file(what + ": NUBIS.RPT", listing, first=b"NUBIS06/")
     written = [d for d in ("FLTSHOP", "ADV")
                if s.read(d + "/NUBIS00.TXT") != FIXTURE_SOURCES[d]]
     record(len(written) == 1, "%s: one new adventure source (in %s)" % (what, written))
@@ -155,15 +154,39 @@ def station_line(code, latitude=b" 5148", longitude=b"  -045", elevation=b"  25"
         elevation + b"    " + name.ljust(15) + b"\r\n"
 
 
-def obs_run(what, obs, args=("OBS/BAD.OBS",), stations=None, settings=None):
+def check_nothing_written(what, s, r, before, why):
+    """A run that had no station to write: exit 65, `why` said on stderr, and every file
+    of the start directory (older adventures, listing, settings) as it was, byte for
+    byte, with no file added."""
+    record(r.code == 65, "%s: exit 65 (got %d; stderr %r)" % (what, r.code, r.err[-300:]))
+    record(why in r.err, "%s: says %r (%r)" % (what, why, r.err[-300:]))
+    after = snapshot(s.path)
+    record(after == before, "%s: nothing changed (changed: %s)" % (
+        what, sorted(k for k in set(before) | set(after) if before.get(k) != after.get(k))))
+
+
+NOTHING_WRITTEN = "nothing was written ("
+NO_TEXT = "is not a text file"
+
+
+def obs_run(what, obs, args=("OBS/BAD.OBS",), stations=None, settings=None, nothing=False):
+    """Runs on the observation text `obs`. With `nothing` (the text the run must say
+    instead) the run writes nothing; with None either outcome is sound, as long as it is
+    whole: a run that writes stations, or one that says it wrote none and changed nothing."""
     with Scratch() as s:
         s.write("OBS/BAD.OBS", obs)
         if stations is not None:
             s.write("ICAO.DAT", stations)
         if settings is not None:
             s.write("NUBIS06.INI", settings)
+        before = snapshot(s.path)
         r = run(s, list(args))
-        check_whole_run(what, s, r, empty_obs=not obs)
+        if nothing is None:
+            nothing = NOTHING_WRITTEN if r.code == 65 else False
+        if nothing:
+            check_nothing_written(what, s, r, before, nothing)
+        else:
+            check_whole_run(what, s, r)
         return r
 
 
@@ -191,7 +214,8 @@ def line_lengths():
     # Settings lines of 3 to 1000 characters, all areas; the table keeps 100.
     area = AREA.rstrip(b"\r\n")
     settings = DIRECTORIES + b"".join(area.ljust(n, b"X")[:n] + b"\r\n" for n in range(3, 1001))
-    obs_run("settings lines of 3..1000 characters", REPORT + b"=\r\n", settings=settings)
+    obs_run("settings lines of 3..1000 characters", REPORT + b"=\r\n", settings=settings,
+            nothing=None)
 
 
 def every_byte():
@@ -215,8 +239,9 @@ def every_byte():
            "Ctrl-Z ends the observation file: the report after it is not read (%s)"
            % r.counter("Stations written"))
 
+    # NUL bytes in numbers: no text, refused before the run.
     obs = b"EGLL 231250Z 270\x0015KT 9999 FEW\x00020 12/08 Q10\x0013=\r\n\x00\x00\x00\r\n"
-    obs_run("NUL inside groups and lines of NUL", obs)
+    obs_run("NUL inside groups and lines of NUL", obs, nothing=NO_TEXT)
 
 
 def line_ends_and_blanks():
@@ -232,19 +257,24 @@ def line_ends_and_blanks():
     obs_run("LF line ends, and LF CR", REPORT + b"=\n" + REPORT + b"=\n\r" + REPORT + b"=")
 
     for what, obs in [("a report of only =", b"="), ("lines of only =", b"=\r\n" * 1000),
-                      ("= and blanks", b"  =  \r\n =\r\n= = =\r\n")]:
-        r = obs_run(what, obs)
+                      ("= and blanks", b"  =  \r\n =\r\n= = =\r\n"),
+                      ("an empty observation file", b"")]:
+        r = obs_run(what, obs, nothing=NOTHING_WRITTEN)
         record(r.counter("Stations written") == 0,
-               "%s: no station written (%s)" % (what, r.counter("Stations written")))
-
-    obs_run("an empty observation file", b"")
+               "%s: the statistics say no station was written (%s)"
+               % (what, r.counter("Stations written")))
 
 
 def binary_junk():
     rng = random.Random(1997)
     junk = bytes(rng.getrandbits(8) for _ in range(1 << 20))
-    obs_run("binary junk as observation file", junk)
-    obs_run("binary junk as station list", REPORT + b"=\r\n", stations=junk[: 1 << 16])
+    obs_run("binary junk as observation file", junk, nothing=NO_TEXT)
+    # No printing character anywhere, yet no NUL: refused all the same.
+    obs_run("control characters as observation file",
+            bytes(b for b in junk if b not in (0, 9, 10, 12, 13, 0x1A) and (b < 32 or b > 126)),
+            nothing=NO_TEXT)
+    obs_run("binary junk as station list", REPORT + b"=\r\n", stations=junk[: 1 << 16],
+            nothing=None)
     with Scratch() as s:
         s.write("ADV/JUNK.TXT", junk[: 1 << 16])
         s.write("OBS/BAD.OBS", REPORT + b"=\r\n")
@@ -276,7 +306,9 @@ def many_lines():
         env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":quarantine_size_mb=0"
         small = run(s, ["OBS/SMALL.OBS"], env, measure=True)
         huge = run(s, ["OBS/HUGE.OBS"], env, measure=True)
-        check_whole_run("a million lines without =", s, huge)
+        record(huge.code == 65 and NOTHING_WRITTEN in huge.err,
+               "a million lines without =: nothing written, exit 65 (got %d: %r)"
+               % (huge.code, huge.err[-300:]))
         record(huge.counter("Stations written") == 0,
                "a million lines without =: the unfinished report is dropped (%s)"
                % huge.counter("Stations written"))
@@ -327,7 +359,7 @@ def bad_settings():
     for area in areas:
         obs_run("settings %r" % area.decode(), open(os.path.join(FIXTURE, "OBS/LONDON.OBS"),
                                                      "rb").read(),
-                settings=DIRECTORIES + area + b"\r\n")
+                settings=DIRECTORIES + area + b"\r\n", nothing=None)
 
     # Directory lines missing: the defaults name directories that are not there, which
     # the run reports with its DOS number.
@@ -350,7 +382,7 @@ def bad_settings():
     wide = b"CFG WORLD     0 0 0   N90.00 W000.00  S90.00 W000.00 32767\r\n"
     for settings in (DIRECTORIES + AREA, DIRECTORIES + wide):
         obs_run("stations out of range (%s)" % settings.split()[4].decode(), obs,
-                stations=stations, settings=settings)
+                stations=stations, settings=settings, nothing=None)
 
 
 line_lengths()

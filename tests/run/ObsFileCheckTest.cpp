@@ -1,6 +1,7 @@
 #include "run/ObsFileCheck.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -38,6 +39,11 @@ TEST(RunsIntoNext, FindsASecondStationWithItsTimeAfterTheReportsOwn) {
       {"EGLL 121250Z 27015KT LFSB 121250Z", true},
       {"EGLL 121250Z", false},
       {"", false},
+      // Codes and times inside data files are words of their own too.
+      {"<raw_text>EGLL 121250Z 27015KT</raw_text><raw_text>LFSB 121250Z", true},
+      {"\"rawOb\":\"EGLL 121250Z 27015KT\",\"rawOb\":\"LFSB 121250Z\"", true},
+      {"EGLL 121250Z 27015KT XLFSB 121250Z", false},
+      {"EGLL 121250Z 27015KT LFSB 121250Z9", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.runsOn, RunsIntoNext(c.report)) << c.report;
@@ -49,6 +55,75 @@ TEST(RunsIntoNext, TheWarningCountsAndNamesTheFirstLine) {
             RunOnReportsText(3, 12, "OBS/X.OBS"));
   EXPECT_EQ("1 report of X.OBS seems to run into the next: no \"=\" ends it (at line 4)",
             RunOnReportsText(1, 4, "X.OBS"));
+}
+
+TEST(ObsFileCheck, TellsTextFromOtherData) {
+  const std::string report = "EGLL 231250Z 27015KT 9999 FEW020 12/08 Q1013=\r\n";
+  std::string fewNuls;  // one NUL in 200 bytes: a stray byte of a text
+  while (fewNuls.size() < 199) fewNuls += report;
+  fewNuls.resize(199);
+  fewNuls += '\0';
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool noText;
+  } cases[] = {
+      {"an empty file", "", false},
+      {"reports", report + report, false},
+      {"tabs, form feeds and blank lines", "\tEGLL 231250Z\f\r\n\r\n\r\n=\r\n", false},
+      {"a stray NUL", fewNuls, false},
+      {"a NUL in a hundred", std::string(report, 0, 99) + '\0', true},
+      {"NUL bytes", std::string("EGLL\0\0\0\0 231250Z", 16), true},
+      {"control characters", std::string(50, '\x01') + std::string(29, 'A'), true},
+      {"bytes beyond ASCII", std::string(60, '\xC4') + "NUBIS06", true},
+      {"some line characters", std::string(20, '\xC4') + "\r\n" + report, false},
+      // The run reads up to Ctrl-Z: what comes after it is not looked at.
+      {"data after Ctrl-Z", report + '\x1A' + std::string(500, '\0'), false},
+  };
+  testing::TempDir dir;
+  for (const auto& c : cases) {
+    dir.WriteFile("TEST.OBS", c.bytes);
+    EXPECT_EQ(c.noText, IsNoText(dir.Host("TEST.OBS"))) << c.what;
+  }
+  EXPECT_FALSE(IsNoText(dir.Host("MISSING.OBS")));  // left to the run's own error
+}
+
+TEST(ObsFileCheck, AdvisesConvertingOnlyTextThatHoldsReports) {
+  const struct {
+    const char* what;
+    const char* text;
+    bool advised;
+  } cases[] = {
+      {"a pasted list", "Pasted:\r\n\r\nMETAR EGLL 231250Z 27015KT\r\nLFSB 231250Z 24005KT\r\n",
+       true},
+      {"in small letters", "egll 231250z 27015kt 9999\n", true},
+      {"the reports inside XML", "<METAR><raw_text>EGLL 231250Z 27015KT</raw_text></METAR>\n",
+       true},
+      {"a time beyond the 80th character",
+       "[{\"icaoId\":\"EGLL\",\"obsTime\":1796089800,\"reportTime\":\"2026-12-01T01:50:00.000Z\","
+       "\"rawOb\":\"EGLL 010150Z 27015KT\"}]",
+       true},
+      {"other text", "hello world\r\nthis is no weather\r\n", false},
+      {"a time without a station", "231250Z 27015KT\r\n", false},
+      {"an observation file", "##231250\r\nEGLL 231250Z 27015KT=\r\n", false},
+      {"one report ended", "EGLL 231250Z 27015KT\r\nLFSB 231250Z 24005KT=\r\n", false},
+      {"an empty file", "", false},
+  };
+  testing::TempDir dir;
+  for (const auto& c : cases) {
+    dir.WriteFile("TEST.OBS", c.text);
+    EXPECT_EQ(c.advised, HoldsNoEndedReport(dir.Host("TEST.OBS"))) << c.what;
+  }
+}
+
+TEST(ObsFileCheck, APipeIsLeftToTheRun) {
+  testing::TempDir dir;
+  const std::string pipe = dir.Host("LIVE.OBS");
+  ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
+  // Opening a pipe to read would wait for a writer, and reading it would take the
+  // run's data: neither check may touch it.
+  EXPECT_FALSE(IsNoText(pipe));
+  EXPECT_FALSE(HoldsNoEndedReport(pipe));
 }
 
 class RunOnTest : public ::testing::Test {

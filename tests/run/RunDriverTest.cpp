@@ -208,27 +208,6 @@ TEST_F(RunTest, ProgressBoxIsRenewedWhileTheCountIsAMultipleOfTen) {
   }
 }
 
-TEST_F(RunTest, EmptyObservationFileLeavesAnEmptyListing) {
-  Obs("");
-  RunWeather(f.run, p);
-  EXPECT_EQ("", dir.ReadFile("NUBIS.RPT"));
-  const std::vector<std::string> adventure = Lines("OUT/NUBIS00.TXT");
-  ASSERT_FALSE(adventure.empty());
-  EXPECT_EQ("  WAIT 5", adventure.front());  // the closing section only
-  EXPECT_NE(std::string::npos, f.sink.messages.back().text.find("Stations dublicate.:   0"));
-  EXPECT_NE(std::string::npos, f.sink.messages.back().text.find("OBS-Lines read.....:   0"));
-}
-
-TEST_F(RunTest, FileWithoutEqualsSignIsOneDroppedReport) {
-  Obs("##121150\r\nEHAM 121150Z 24010KT 9999\r\n");
-  RunWeather(f.run, p);
-  // The dropped report reaches the decoder as an empty text: counted, not written.
-  EXPECT_EQ(1, f.run.counters.linesRead);
-  EXPECT_EQ(1, f.run.counters.stationsExcluded);
-  EXPECT_EQ(3u, Lines("NUBIS.RPT").size());  // the first page header only
-  EXPECT_EQ("  WAIT 5", Lines("OUT/NUBIS00.TXT").front());
-}
-
 // Stations AAAA, AAAB, ... all inside a huge area.
 std::vector<std::string> ManyStations(int n) {
   std::vector<std::string> lines;
@@ -307,14 +286,19 @@ std::map<std::string, std::string> Files(const testing::TempDir& dir) {
   return files;
 }
 
-TEST_F(RunTest, ARunThatFailsChangesNothing) {
-  Obs("EHAM 121150Z 24010KT 9999 FEW020 12/08 Q1013=\r\n");
+// Eleven generations of both kinds and a listing, as earlier runs left them.
+void WriteEarlierRuns(const testing::TempDir& dir) {
   for (int n = 0; n <= 10; ++n) {
     const std::string name = "NUBIS" + std::string(n < 10 ? "0" : "") + std::to_string(n);
     dir.WriteFile("OUT/" + name + ".TXT", name + " source");
     dir.WriteFile("OUT/" + name + ".ADV", name + " compiled");
   }
   dir.WriteFile("NUBIS.RPT", "the previous listing");
+}
+
+TEST_F(RunTest, ARunThatFailsChangesNothing) {
+  Obs("EHAM 121150Z 24010KT 9999 FEW020 12/08 Q1013=\r\n");
+  WriteEarlierRuns(dir);
   const auto before = Files(dir);
 
   RunParameters missingObs = p;
@@ -335,6 +319,64 @@ TEST_F(RunTest, ARunThatFailsChangesNothing) {
     EXPECT_EXIT(RunWeather(f.run, p), ::testing::ExitedWithCode(32), "another run is writing in");
     EXPECT_EQ(before, Files(dir));
   }
+}
+
+TEST_F(RunTest, ARunThatWritesNoStationChangesNothing) {
+  WriteEarlierRuns(dir);
+  const auto before = Files(dir);
+  const struct {
+    const char* what;
+    const char* obs;
+    std::int32_t read;      // reports counted
+    std::int32_t excluded;  // of them not written
+  } cases[] = {
+      {"an empty file", "", 0, 0},
+      {"no report ended", "##121150\r\nEHAM 121150Z 24010KT 9999\r\n", 1, 1},
+      {"outside the area", "EDDF 121150Z 24010KT 9999=\r\n", 1, 1},
+      {"not in the station list", "LSZH 121150Z 24010KT=\r\nEGLL 121150Z 24010KT=\r\n", 2, 2},
+      {"no station group", "NIL=\r\n12345 121150Z=\r\n", 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Obs(c.obs);
+    const auto obs = Files(dir).at("TEST.OBS");
+    f.sink.messages.clear();
+    EXPECT_EQ(RunResult::kNothingWritten, RunWeather(f.run, p));
+    auto after = Files(dir);
+    EXPECT_EQ(obs, after["TEST.OBS"]);
+    after.erase("TEST.OBS");
+    EXPECT_EQ(before, after);  // no generation moved, no temporary left
+    EXPECT_FALSE(f.run.startLock.locked());
+    EXPECT_FALSE(f.run.outputLock.locked());
+    EXPECT_EQ(c.read, f.run.counters.linesRead);
+    EXPECT_EQ(c.excluded, f.run.counters.stationsExcluded);
+    ASSERT_FALSE(f.sink.messages.empty());
+    EXPECT_EQ("NUBIS06 finished", f.sink.messages.back().title);
+    EXPECT_EQ(FinalText(f.run), f.sink.messages.back().text);
+  }
+  EXPECT_EQ("no report of a station of the area HOLLAND in OBS\\X.OBS",
+            NothingWrittenReason(f.run, "OBS\\X.OBS"));
+  EXPECT_EQ("2 reports read, 2 excluded: not in ICAO.DAT or outside the area",
+            (f.run.counters = RunCounters{2, 0, 2, 0}, NothingWrittenCounts(f.run)));
+  EXPECT_EQ("1 report read, 1 excluded: not in ICAO.DAT or outside the area",
+            (f.run.counters = RunCounters{1, 0, 1, 0}, NothingWrittenCounts(f.run)));
+  EXPECT_EQ("no report read", (f.run.counters = RunCounters{}, NothingWrittenCounts(f.run)));
+
+  // A file that is no text is refused before it is read: no statistics, no counts.
+  Obs(std::string("EHAM 121150Z\0\0\0\0 24010KT=\r\n", 28));
+  f.sink.messages.clear();
+  EXPECT_EQ(RunResult::kNoText, RunWeather(f.run, p));
+  auto after = Files(dir);
+  after.erase("TEST.OBS");
+  EXPECT_EQ(before, after);
+  EXPECT_FALSE(f.run.startLock.locked());
+  EXPECT_FALSE(f.run.outputLock.locked());
+  for (const testing::Message& m : f.sink.messages) EXPECT_NE("NUBIS06 finished", m.title);
+
+  // One station inside is enough: the run is put in place.
+  Obs("EDDF 121150Z 24010KT 9999=\r\nEHAM 121150Z 24010KT 9999=\r\n");
+  EXPECT_EQ(RunResult::kWritten, RunWeather(f.run, p));
+  EXPECT_EQ("NUBIS00 source", dir.ReadFile("OUT/NUBIS01.TXT"));
 }
 
 TEST_F(RunTest, ARunPutsItsOutputsInPlaceAndLeavesNoTemporaryFile) {
