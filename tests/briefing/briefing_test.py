@@ -449,9 +449,13 @@ def check_routes_across_the_date_line():
                            f"(got {far[:10]}, {len(far)} in all)")
             # The run over the real reports keeps stations of the list alone, and those
             # near the route that have a report.
+            # A run that keeps no station writes nothing (65) and leaves the last listing.
+            before = listed_codes(d) if os.path.exists(os.path.join(d, "NUBIS.RPT")) else []
             rc, out, err = run(d, "--area", name, "OBS/REAL.OBS")
-            check(rc == 0, f"{name}: the run exits 0 (got {rc}: {err.strip()})")
-            kept = set(listed_codes(d))
+            check(rc == 0 or (rc == 65 and "nothing was written" in err
+                              and listed_codes(d) == before),
+                  f"{name}: the run exits 0, or 65 having written nothing (got {rc}: {err.strip()})")
+            kept = set(listed_codes(d)) if rc == 0 else set()
             check(must_run <= kept <= set(codes),
                   f"{name}: the run keeps {sorted(must_run)} and no station off the list "
                   f"(kept {sorted(kept)[:20]}, {len(kept)} in all)")
