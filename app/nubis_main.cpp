@@ -58,9 +58,8 @@ void ReportInterrupt(int, std::string_view message) {
   std::cerr.flush();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The program but for the end of its standard output.
+int RunProgram(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   nubis::cli::CommandLine line;
   if (auto status = nubis::cli::ParseCommandLine(kProgram, kOptions, args, line, std::cout, std::cerr)) {
@@ -89,4 +88,9 @@ int main(int argc, char** argv) {
   backend->Shutdown();
   std::cout << printed;
   return status;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  return nubis::cli::FinishStandardOutput("nubis", RunProgram(argc, argv));
 }

@@ -7,6 +7,7 @@
 
 #include "app/BatchRun.h"
 #include "app/StartDirectory.h"
+#include "cli/CommandLine.h"
 #include "dos/Fatal.h"
 #include "dos/FileSystem.h"
 #include "dos/IoError.h"
@@ -54,5 +55,6 @@ int main(int argc, char** argv) {
   nubis::dos::SetInterruptHook(ReportInterrupt);
   std::vector<std::string> args(argv + 1, argv + argc);
   BatchClock clock;
-  return nubis::BatchRunMain(args, std::cout, std::cerr, clock);
+  return nubis::cli::FinishStandardOutput("nubis-run",
+                                          nubis::BatchRunMain(args, std::cout, std::cerr, clock));
 }

@@ -1,5 +1,12 @@
 #include "cli/CommandLine.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
 #include "text/Controls.h"
 
 namespace nubis::cli {
@@ -96,6 +103,29 @@ std::optional<int> ParseCommandLine(const Program& program, std::span<const Opti
     line.options.push_back({std::string(option->name), std::move(value)});
   }
   return std::nullopt;
+}
+
+int FinishStandardOutput(std::string_view program, int status) {
+  std::cout.flush();
+  // A write that failed earlier leaves the stream's error flag; the data it could not
+  // write is tried again by the flush, which then gives the reason.
+  errno = 0;
+  const bool failedBefore = std::ferror(stdout) != 0 || !std::cout;
+  const bool flushed = std::fflush(stdout) == 0;
+  int reason = errno;
+  // Nothing written, nothing to fail: a program that printed nothing may run with its
+  // standard output closed.
+  if (flushed && !failedBefore) return status;
+  if (flushed || reason == 0) {
+    // The write failed earlier and its reason is gone: a last byte of the broken output
+    // finds it again.
+    reason = ::write(STDOUT_FILENO, "\n", 1) < 0 ? errno : 0;
+  }
+  std::fprintf(stderr, "%.*s: cannot write the standard output: %s\n",
+               static_cast<int>(program.size()), program.data(),
+               reason != 0 ? std::strerror(reason) : "an output error");
+  std::fflush(stderr);
+  return status == 0 ? 1 : status;
 }
 
 }  // namespace nubis::cli

@@ -69,4 +69,9 @@ std::optional<int> ParseCommandLine(const Program& program, std::span<const Opti
 // usage on `err` and returns kUsageError.
 int UsageError(const Program& program, std::string_view message, std::ostream& err);
 
+// The end of a program: its standard output written out. When that fails (a
+// full disk, a closed descriptor) it says so on standard error, "PROGRAM: cannot write
+// the standard output: REASON", and returns 1 for a `status` of 0; else `status`.
+int FinishStandardOutput(std::string_view program, int status);
+
 }  // namespace nubis::cli

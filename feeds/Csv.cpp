@@ -4,6 +4,13 @@ namespace nubis::feeds {
 
 CsvResult ParseCsv(std::string_view text) {
   CsvResult result;
+  result.error = ParseCsv(text, [&](CsvRecord&& r) { result.records.push_back(std::move(r)); });
+  if (!result.error.empty()) result.records.clear();
+  return result;
+}
+
+std::string ParseCsv(std::string_view text, const std::function<void(CsvRecord&&)>& onRecord,
+                     std::size_t maxRecordBytes) {
   CsvRecord record;
   std::string field;
   int line = 1;
@@ -11,29 +18,41 @@ CsvResult ParseCsv(std::string_view text) {
   bool quoted = false;      // inside a quoted field
   bool wasQuoted = false;   // the current field was quoted and its closing quote seen
   bool fieldStarted = false;
+  std::size_t recordStart = 0;  // where the record began in the text
 
   auto endField = [&] {
-    record.fields.push_back(std::move(field));
+    if (!record.tooLong) record.fields.push_back(std::move(field));
     field.clear();
     wasQuoted = false;
     fieldStarted = false;
   };
   auto endRecord = [&] {
     // A line with nothing on it is no record.
-    if (!(record.fields.empty() && !fieldStarted && field.empty())) {
+    if (!(record.fields.empty() && !fieldStarted && field.empty() && !record.tooLong)) {
       endField();
-      result.records.push_back(std::move(record));
+      if (record.tooLong) record.fields.clear();
+      onRecord(std::move(record));
     }
     record = CsvRecord{};
     record.line = line;
   };
+  // Past its limit a record keeps no more text; the parse goes on to find its end.
+  auto checkLength = [&](std::size_t i) {
+    if (!record.tooLong && i - recordStart >= maxRecordBytes) {
+      record.tooLong = true;
+      record.fields.clear();
+      field.clear();
+      field.shrink_to_fit();
+    }
+  };
 
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
+    checkLength(i);
     if (quoted) {
       if (c == '"') {
         if (i + 1 < text.size() && text[i + 1] == '"') {
-          field += '"';
+          if (!record.tooLong) field += '"';
           ++i;
         } else {
           quoted = false;
@@ -41,7 +60,7 @@ CsvResult ParseCsv(std::string_view text) {
         }
       } else {
         if (c == '\n') ++line;
-        field += c;
+        if (!record.tooLong) field += c;
       }
       continue;
     }
@@ -52,28 +71,26 @@ CsvResult ParseCsv(std::string_view text) {
       if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
       ++line;
       endRecord();
+      recordStart = i + 1;
     } else if (c == '"') {
       if (!field.empty() || wasQuoted) {
-        result.error = "a quote inside a field on line " + std::to_string(line);
-        return result;
+        return "a quote inside a field on line " + std::to_string(line);
       }
       quoted = true;
       fieldStarted = true;
     } else if (wasQuoted) {
-      result.error = "text after a closing quote on line " + std::to_string(line);
-      return result;
+      return "text after a closing quote on line " + std::to_string(line);
     } else {
-      field += c;
+      if (!record.tooLong) field += c;
       fieldStarted = true;
     }
   }
   if (quoted) {
-    result.error = "a quoted field is not closed (it begins on line " +
-                   std::to_string(record.line) + " or later)";
-    return result;
+    return "a quoted field is not closed (it begins on line " + std::to_string(record.line) +
+           " or later)";
   }
   endRecord();
-  return result;
+  return "";
 }
 
 }  // namespace nubis::feeds

@@ -23,9 +23,9 @@ int CountLines(std::string_view body) {
   return n + (content ? 1 : 0);
 }
 
-void Append(ReadResult& to, ReadResult&& from) {
+void AddCounts(ReadResult& to, const ReadResult& from) {
   to.unreadable += from.unreadable;
-  for (SourceReport& r : from.reports) to.reports.push_back(std::move(r));
+  to.longLines += from.longLines;
 }
 
 std::string Join(const std::vector<std::string>& codes, std::size_t from, std::size_t to) {
@@ -38,6 +38,7 @@ std::string Join(const std::vector<std::string>& codes, std::size_t from, std::s
 }
 
 FetchResult FetchAviationWeather(const FetchRequest& request, PoliteClient& client,
+                                 const ReportSink& sink,
                                  const std::function<void(const FetchProgress&)>& progress) {
   FetchResult result;
   result.format = Format::kPlain;
@@ -63,60 +64,76 @@ FetchResult FetchAviationWeather(const FetchRequest& request, PoliteClient& clie
   }
   FetchProgress p;
   p.total = static_cast<int>(work.size());
+  int fullTiles = 0;  // answers at the service's most that are not asked again smaller
+  int asked = 0;      // requests made
+  // Whether `more` further requests keep the fetch within its most.
+  auto room = [&](std::size_t more) {
+    return static_cast<std::size_t>(asked) + work.size() + more <=
+           static_cast<std::size_t>(request.maxRequests);
+  };
   while (!work.empty()) {
     const Item item = work.front();
     work.pop_front();
     const std::string selection = item.byStations
                                       ? "ids=" + Join(request.stations, item.from, item.to)
                                       : "bbox=" + BoxText(item.box);
-    const std::string body = client.Get(AviationWeatherUrl(request.baseUrl, selection, request.hours));
+    std::string body = client.Get(AviationWeatherUrl(request.baseUrl, selection, request.hours));
+    ++asked;
     const int answered = CountLines(body);
     if (answered >= request.answerLimit) {
-      // The service stopped at its limit: ask again in smaller pieces.
-      if (item.byStations && item.to - item.from > 1) {
+      // The service stopped at its limit: ask again in smaller pieces, as long as the
+      // pieces are not too small and the requests not too many.
+      if (item.byStations && item.to - item.from > 1 && room(2)) {
         const std::size_t mid = item.from + (item.to - item.from) / 2;
         work.push_front({true, {}, mid, item.to});
         work.push_front({true, {}, item.from, mid});
         ++p.total;
         continue;
       }
-      if (!item.byStations && item.box.north - item.box.south > request.smallestTile &&
-          item.box.east - item.box.west > request.smallestTile) {
+      const double tiny = request.smallestTile - 1e-9;
+      if (!item.byStations && (item.box.north - item.box.south) / 2 >= tiny &&
+          (item.box.east - item.box.west) / 2 >= tiny && room(4)) {
         const std::vector<Box> q = Quarters(item.box);
         for (auto it = q.rbegin(); it != q.rend(); ++it) work.push_front({false, *it, 0, 0});
         p.total += 3;
         continue;
       }
-      result.warnings.push_back("the service gave its most (" + std::to_string(answered) +
-                                " reports) for " + selection + "; some may be missing");
+      ++fullTiles;
     }
-    ReadResult read = ReadReports(body, Format::kPlain);
-    p.reports += static_cast<int>(read.reports.size());
-    Append(result.reports, std::move(read));
+    const ReadResult read = ReadReports(body, Format::kPlain, [&](SourceReport&& s) {
+      ++p.reports;
+      sink(std::move(s));
+    });
+    body = std::string();
+    AddCounts(result.counts, read);
     ++p.done;
     if (progress) progress(p);
+  }
+  if (fullTiles > 0) {
+    result.warnings.push_back("the service keeps answering full: " + std::to_string(fullTiles) +
+                              (request.stations.empty() ? " tiles" : " requests") +
+                              " may miss reports");
   }
   return result;
 }
 
 FetchResult FetchNoaa(const FetchRequest& request, PoliteClient& client,
-                      const std::map<std::string, Position>& positions,
+                      const std::map<std::string, Position>& positions, const ReportSink& sink,
                       const std::function<void(const FetchProgress&)>& progress) {
   FetchResult result;
   result.format = Format::kNoaa;
   char name[16];
   std::snprintf(name, sizeof name, "%02dZ.TXT", request.noaaHour);
-  const std::string body =
-      client.Get(request.baseUrl + "/data/observations/metar/cycles/" + name);
-  ReadResult all = ReadReports(body, Format::kNoaa);
-  result.reports.unreadable = all.unreadable;
+  std::string body = client.Get(request.baseUrl + "/data/observations/metar/cycles/" + name);
   const std::set<std::string> wanted(request.stations.begin(), request.stations.end());
   int unknown = 0;
-  for (SourceReport& s : all.reports) {
+  int kept = 0;
+  int notReports = 0;
+  result.counts = ReadReports(body, Format::kNoaa, [&](SourceReport&& s) {
     const std::optional<Report> r = ReadReport(s.text);
     if (!r) {
-      ++result.reports.unreadable;
-      continue;
+      ++notReports;
+      return;
     }
     bool keep = false;
     if (!wanted.empty()) {
@@ -128,13 +145,18 @@ FetchResult FetchNoaa(const FetchRequest& request, PoliteClient& client,
     } else {
       ++unknown;
     }
-    if (keep) result.reports.reports.push_back(std::move(s));
-  }
+    if (keep) {
+      ++kept;
+      sink(std::move(s));
+    }
+  });
+  body = std::string();
+  result.counts.unreadable += notReports;
   if (unknown > 0) {
     result.warnings.push_back(std::to_string(unknown) +
                               " reports of stations that ICAO.DAT does not list were left out");
   }
-  if (progress) progress({1, 1, static_cast<int>(result.reports.reports.size())});
+  if (progress) progress({1, 1, kept});
   return result;
 }
 
@@ -144,11 +166,15 @@ std::string AviationWeatherUrl(const std::string& base, const std::string& selec
   return base + "/api/data/metar?format=raw&hours=" + std::to_string(hours) + "&" + selection;
 }
 
+Format FetchFormat(const FetchRequest& request) {
+  return request.source == Source::kNoaa ? Format::kNoaa : Format::kPlain;
+}
+
 FetchResult Fetch(const FetchRequest& request, PoliteClient& client,
-                  const std::map<std::string, Position>& positions,
+                  const std::map<std::string, Position>& positions, const ReportSink& sink,
                   const std::function<void(const FetchProgress&)>& progress) {
-  if (request.source == Source::kNoaa) return FetchNoaa(request, client, positions, progress);
-  return FetchAviationWeather(request, client, progress);
+  if (request.source == Source::kNoaa) return FetchNoaa(request, client, positions, sink, progress);
+  return FetchAviationWeather(request, client, sink, progress);
 }
 
 }  // namespace nubis::feeds

@@ -29,7 +29,8 @@ struct FetchRequest {
   int noaaHour = 0;                   // UTC hour of the cycle file
   int answerLimit = 400;              // the service's most reports in one answer
   double tileSize = 20.0;             // degrees: the largest tile asked for at first
-  double smallestTile = 0.25;         // degrees: a tile this small is not cut further
+  double smallestTile = 0.25;         // degrees: no tile is cut smaller
+  int maxRequests = 500;              // requests at most, the tiles cut smaller included
 };
 
 struct FetchProgress {
@@ -39,15 +40,19 @@ struct FetchProgress {
 };
 
 struct FetchResult {
-  ReadResult reports;
+  ReadResult counts;  // the reports went to the sink
   Format format = Format::kPlain;
   std::vector<std::string> warnings;
 };
 
-// Throws FetchError. `positions` (the station list) keeps NOAA's reports to the boxes;
-// `progress` is told after every request.
+// The format of the answers of a request.
+Format FetchFormat(const FetchRequest& request);
+
+// Throws FetchError. Each answer's reports go to `sink` as soon as it is read, and the
+// answer is let go: nothing of it is held until the end. `positions` (the station
+// list) keeps NOAA's reports to the boxes; `progress` is told after every request.
 FetchResult Fetch(const FetchRequest& request, PoliteClient& client,
-                  const std::map<std::string, Position>& positions,
+                  const std::map<std::string, Position>& positions, const ReportSink& sink,
                   const std::function<void(const FetchProgress&)>& progress);
 
 // The URL of one request to the data service.

@@ -78,6 +78,8 @@ HttpResponse HttpGet(const std::string& url, const HttpSettings& settings) {
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS,
                    static_cast<long>(std::min(settings.connectTimeout, settings.timeout).count()));
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  // An answer that says it is too large is refused before its body comes.
+  curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(settings.maxBodyBytes));
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, OnBody);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &receiver);
@@ -87,9 +89,11 @@ HttpResponse HttpGet(const std::string& url, const HttpSettings& settings) {
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.status);
   if (rc != CURLE_OK) {
     // A body cut short or over the limit is no answer.
-    response.networkError = receiver.overLimit ? "the answer is larger than "
-                                                     + std::to_string(settings.maxBodyBytes >> 20) + " MB"
-                                               : (errorText[0] ? errorText : curl_easy_strerror(rc));
+    response.tooLarge = receiver.overLimit || rc == CURLE_FILESIZE_EXCEEDED;
+    response.networkError = response.tooLarge
+                                ? "the answer is larger than " +
+                                      std::to_string(settings.maxBodyBytes >> 20) + " MiB"
+                                : (errorText[0] ? errorText : curl_easy_strerror(rc));
     response.body.clear();
     if (rc != CURLE_HTTP_RETURNED_ERROR) response.status = 0;
   }
@@ -108,28 +112,41 @@ std::string UrlHost(const std::string& url) {
   return host;
 }
 
-void PoliteClient::Sleep(std::chrono::milliseconds d) {
+bool PoliteClient::Sleep(std::chrono::milliseconds d) {
+  if (std::chrono::steady_clock::now() + d > deadline_) return false;
   if (d.count() > 0) std::this_thread::sleep_for(d);
+  return true;
 }
 
-void PoliteClient::WaitTurn() {
-  const auto now = std::chrono::steady_clock::now();
+bool PoliteClient::WaitTurn() {
   if (started_) {
     const auto due = lastStart_ + settings_.pace;
-    if (due > now) std::this_thread::sleep_until(due);
+    if (due >= deadline_) return false;
+    if (due > std::chrono::steady_clock::now()) std::this_thread::sleep_until(due);
   }
   started_ = true;
   lastStart_ = std::chrono::steady_clock::now();
+  return lastStart_ < deadline_;
 }
 
 std::string PoliteClient::Get(const std::string& url) {
   std::string last;
   int tries = 0;
-  for (int attempt = 0; attempt <= settings_.retries; ++attempt) {
+  bool timeUp = false;
+  const int allTries = settings_.retries + 1;
+  for (int attempt = 0; attempt < allTries; ++attempt) {
+    if (!WaitTurn()) {
+      timeUp = true;
+      break;
+    }
     ++tries;
-    WaitTurn();
     ++requests_;
-    HttpResponse r = HttpGet(url, settings_.http);
+    // No request runs past the deadline.
+    HttpSettings http = settings_.http;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline_ - std::chrono::steady_clock::now());
+    http.timeout = std::max(std::chrono::milliseconds(1), std::min(http.timeout, left));
+    HttpResponse r = HttpGet(url, http);
     if (r.status == 200 || r.status == 204) {
       if (r.networkError.empty()) return std::move(r.body);
     }
@@ -138,24 +155,45 @@ std::string PoliteClient::Get(const std::string& url) {
     } else {
       last = "HTTP status " + std::to_string(r.status);
     }
+    if (r.tooLarge) break;  // it will not be smaller the next time
     const bool busy = r.status == 429 || r.status == 503;
     const bool transient = r.status == 0 || r.status >= 500 || busy || r.status == 408;
     if (!transient) break;  // a refused request (400, 404, ...) stays refused
-    if (attempt == settings_.retries) break;
+    if (attempt + 1 == allTries) break;
+    if (std::chrono::steady_clock::now() >= deadline_) {
+      timeUp = true;
+      break;
+    }
+    std::chrono::milliseconds wait{0};
     if (busy && r.retryAfterSeconds >= 0) {
-      const std::chrono::seconds wait{r.retryAfterSeconds};
-      if (wait > settings_.maxRetryAfter) {
-        last += " (asked to wait " + std::to_string(wait.count()) + " s)";
+      const std::chrono::seconds asked{r.retryAfterSeconds};
+      if (asked > settings_.maxRetryAfter) {
+        last += " (asked to wait " + std::to_string(asked.count()) + " s)";
         break;
       }
-      Sleep(wait);
+      wait = asked;
     } else {
       // Longer and longer waits between the tries, in steps of the pace.
-      Sleep(settings_.pace * (1 << attempt));
+      wait = settings_.pace * (1 << attempt);
     }
+    // The pace still holds after the wait.
+    wait = std::max(wait, settings_.pace);
+    if (settings_.onRetryWait) settings_.onRetryWait(last, attempt + 2, allTries, wait);
+    if (!Sleep(wait)) {
+      timeUp = true;
+      break;
+    }
+    lastStart_ = std::chrono::steady_clock::now() - settings_.pace;
   }
-  throw FetchError{UrlHost(url) + ": " + last + " (" + std::to_string(tries) +
-                   (tries == 1 ? " try)" : " tries)")};
+  std::string message = UrlHost(url) + ": " + last;
+  if (timeUp) {
+    const auto total = std::chrono::duration_cast<std::chrono::seconds>(settings_.total).count();
+    message = UrlHost(url) + ": " + (last.empty() ? "" : last + ", and ") +
+              "the time of the whole fetch (" + std::to_string(std::max<long long>(1, total)) +
+              " s) is up";
+  }
+  message += " (" + std::to_string(tries) + (tries == 1 ? " try)" : " tries)");
+  throw FetchError{message, timeUp};
 }
 
 }  // namespace nubis::feeds

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "text/Controls.h"
+
 namespace nubis::feeds {
 
 namespace {
@@ -9,13 +11,27 @@ namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsCapital(char c) { return c >= 'A' && c <= 'Z'; }
 
+// The length of the control character at `i` (C0, DEL, or a C1 control in UTF-8), 0
+// for none.
+std::size_t ControlAt(std::string_view text, std::size_t i) {
+  const unsigned char u = static_cast<unsigned char>(text[i]);
+  if (IsControlByte(u)) return 1;
+  if (u == 0xC2 && i + 1 < text.size()) {
+    const unsigned char next = static_cast<unsigned char>(text[i + 1]);
+    if (next >= 0x80 && next <= 0x9F) return 2;
+  }
+  return 0;
+}
+
 // Capitals, control characters as blanks, words split at blanks.
 std::vector<std::string> Words(std::string_view text) {
   std::vector<std::string> words;
   std::string word;
-  for (char c : text) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    if (u <= ' ' || u == 0x7F) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const std::size_t control = ControlAt(text, i);
+    if (c == ' ' || control > 0) {
+      i += control > 1 ? control - 1 : 0;
       if (!word.empty()) words.push_back(std::move(word));
       word.clear();
       continue;
@@ -51,6 +67,17 @@ bool IsWindGroup(std::string_view w) {
 }
 
 }  // namespace
+
+int CountControls(std::string_view text) {
+  int n = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const std::size_t control = ControlAt(text, i);
+    if (control == 0) continue;
+    if (!(control == 1 && (text[i] == '\t' || text[i] == '\r' || text[i] == '\n'))) ++n;
+    i += control - 1;
+  }
+  return n;
+}
 
 bool IsStationCode(std::string_view w) {
   if (w.size() != 4 || !IsCapital(w[0])) return false;

@@ -27,6 +27,11 @@ std::optional<Report> ReadReport(std::string_view text);
 // time group.
 bool BeginsReport(std::string_view line);
 
+// The control characters of a text that a report's words leave out as blanks: C0
+// controls but tab, CR and LF (the blanks of a line and its end), DEL, and C1 controls
+// in UTF-8 (U+0080-U+009F).
+int CountControls(std::string_view text);
+
 bool IsStationCode(std::string_view word);
 bool IsTimeGroup(std::string_view word);
 

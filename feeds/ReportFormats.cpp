@@ -1,10 +1,10 @@
 #include "feeds/ReportFormats.h"
 
 #include <libxml/parser.h>
-#include <libxml/tree.h>
+#include <libxml/xmlreader.h>
 
 #include <cstdint>
-#include <functional>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "feeds/Csv.h"
@@ -27,18 +27,15 @@ std::string_view TrimView(std::string_view s) {
   return s;
 }
 
-// The lines of a text, without their CR LF or LF.
-std::vector<std::string_view> Lines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-  return lines;
+// Takes the next line off the front of `text`, without its LF or CR LF; false at the
+// end. Lines are read one by one, never all held.
+bool NextLine(std::string_view& text, std::string_view& line) {
+  if (text.empty()) return false;
+  const std::size_t end = text.find('\n');
+  line = text.substr(0, end);
+  text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return true;
 }
 
 bool IsDateLine(std::string_view line) {
@@ -54,6 +51,7 @@ bool IsTimeName(std::string_view name) {
 
 // A CSV header line names the column of the reports.
 bool IsCsvHeader(std::string_view line) {
+  if (line.size() > kMaxLineBytes) return false;
   const CsvResult csv = ParseCsv(line);
   if (!csv.error.empty() || csv.records.size() != 1) return false;
   for (const std::string& f : csv.records[0].fields) {
@@ -62,10 +60,14 @@ bool IsCsvHeader(std::string_view line) {
   return false;
 }
 
-ReadResult ReadObservation(std::string_view text) {
-  ReadResult result;
+void ReadObservation(std::string_view text, ReadResult& result, const ReportSink& sink) {
   std::string joined;
-  for (std::string_view line : Lines(text)) {
+  std::string_view line;
+  while (NextLine(text, line)) {
+    if (line.size() > kMaxLineBytes) {
+      ++result.longLines;
+      continue;
+    }
     if (line.starts_with("##")) continue;  // the bulletin's time; each report has its own
     // The run reads the first 80 characters of a line and ends a report at a line
     // with "=" among them; a report is taken as the run will take it.
@@ -73,16 +75,14 @@ ReadResult ReadObservation(std::string_view text) {
     joined += seen;
     joined += ' ';
     if (seen.find('=') != std::string_view::npos) {
-      result.reports.push_back({std::move(joined), std::nullopt});
+      sink({std::move(joined), std::nullopt});
       joined.clear();
     }
   }
   if (!TrimView(joined).empty()) ++result.unreadable;  // not ended: the run drops it
-  return result;
 }
 
-ReadResult ReadNoaa(std::string_view text) {
-  ReadResult result;
+void ReadNoaa(std::string_view text, ReadResult& result, const ReportSink& sink) {
   bool open = false;  // a date line was read and its report is being gathered
   SourceReport current;
   auto finish = [&] {
@@ -90,12 +90,17 @@ ReadResult ReadNoaa(std::string_view text) {
     if (TrimView(current.text).empty()) {
       ++result.unreadable;
     } else {
-      result.reports.push_back(std::move(current));
+      sink(std::move(current));
     }
     current = SourceReport{};
     open = false;
   };
-  for (std::string_view line : Lines(text)) {
+  std::string_view line;
+  while (NextLine(text, line)) {
+    if (line.size() > kMaxLineBytes) {
+      ++result.longLines;
+      continue;
+    }
     if (IsDateLine(line)) {
       finish();
       current.time = ParseTime(TrimView(line));
@@ -110,167 +115,279 @@ ReadResult ReadNoaa(std::string_view text) {
     }
   }
   finish();
-  return result;
 }
 
-ReadResult ReadPlain(std::string_view text) {
-  ReadResult result;
-  const std::vector<std::string_view> lines = Lines(text);
+void ReadPlain(std::string_view text, ReadResult& result, const ReportSink& sink) {
   // A list whose reports end with "=" may spread one over several lines.
   bool ended = false;
-  for (std::string_view line : lines) {
-    if (TrimView(line).ends_with('=')) ended = true;
+  std::string_view line;
+  for (std::string_view rest = text; !ended && NextLine(rest, line);) {
+    if (line.size() <= kMaxLineBytes && TrimView(line).ends_with('=')) ended = true;
   }
+  std::optional<SourceReport> last;  // handed over when the next report begins
   bool open = false;  // the last report may go on on the next line
-  for (std::string_view line : lines) {
+  while (NextLine(text, line)) {
+    if (line.size() > kMaxLineBytes) {
+      ++result.longLines;
+      continue;
+    }
     const std::string_view t = TrimView(line);
     if (t.empty()) {
       open = open && ended;
       continue;
     }
     const bool indented = static_cast<unsigned char>(line.front()) <= ' ';
-    const bool continues = !result.reports.empty() && open &&
-                           (indented || (ended && !BeginsReport(t)));
+    const bool continues = last && open && (indented || (ended && !BeginsReport(t)));
     if (continues) {
-      result.reports.back().text += ' ';
-      result.reports.back().text += t;
+      last->text += ' ';
+      last->text += t;
     } else {
-      result.reports.push_back({std::string(t), std::nullopt});
+      if (last) sink(std::move(*last));
+      last = SourceReport{std::string(t), std::nullopt};
     }
     open = !t.ends_with('=');
   }
-  return result;
+  if (last) sink(std::move(*last));
 }
 
-ReadResult ReadCsv(std::string_view text) {
-  ReadResult result;
-  const CsvResult csv = ParseCsv(text);
-  if (!csv.error.empty()) {
-    result.error = "CSV: " + csv.error;
-    return result;
-  }
-  std::size_t header = 0;
+void ReadCsv(std::string_view text, ReadResult& result, const ReportSink& sink) {
+  // The header is the first record that names the column of the reports; records
+  // before it are not looked at.
   int rawColumn = -1;
   int timeColumn = -1;
-  for (; header < csv.records.size() && rawColumn < 0; ++header) {
-    const std::vector<std::string>& f = csv.records[header].fields;
-    for (std::size_t i = 0; i < f.size(); ++i) {
-      if (IsRawColumn(f[i]) && rawColumn < 0) rawColumn = static_cast<int>(i);
-      if (IsTimeName(f[i]) && timeColumn < 0) timeColumn = static_cast<int>(i);
-    }
-  }
-  if (rawColumn < 0) {
+  const std::string error = ParseCsv(
+      text,
+      [&](CsvRecord&& record) {
+        if (record.tooLong) {
+          ++result.longLines;
+          return;
+        }
+        const std::vector<std::string>& f = record.fields;
+        if (rawColumn < 0) {
+          for (std::size_t i = 0; i < f.size(); ++i) {
+            if (IsRawColumn(f[i]) && rawColumn < 0) rawColumn = static_cast<int>(i);
+            if (IsTimeName(f[i]) && timeColumn < 0) timeColumn = static_cast<int>(i);
+          }
+          if (rawColumn < 0) timeColumn = -1;
+          return;
+        }
+        if (static_cast<int>(f.size()) <= rawColumn || TrimView(f[rawColumn]).empty()) {
+          ++result.unreadable;
+          return;
+        }
+        SourceReport s{f[rawColumn], std::nullopt};
+        if (timeColumn >= 0 && static_cast<int>(f.size()) > timeColumn) {
+          s.time = ParseTime(f[timeColumn]);
+          // The API's CSV gives obsTime in seconds since 1970.
+          const std::string& t = f[timeColumn];
+          if (!s.time && !t.empty() && t.size() <= 12 &&
+              t.find_first_not_of("0123456789") == std::string::npos) {
+            s.time = FromUnixSeconds(std::stoll(t));
+          }
+        }
+        sink(std::move(s));
+      },
+      kMaxLineBytes);
+  if (!error.empty()) {
+    result.error = "CSV: " + error;
+  } else if (rawColumn < 0) {
     result.error = "CSV without a raw_text column";
-    return result;
   }
-  for (std::size_t r = header; r < csv.records.size(); ++r) {
-    const std::vector<std::string>& f = csv.records[r].fields;
-    if (static_cast<int>(f.size()) <= rawColumn || TrimView(f[rawColumn]).empty()) {
-      ++result.unreadable;
-      continue;
-    }
-    SourceReport s{f[rawColumn], std::nullopt};
-    if (timeColumn >= 0 && static_cast<int>(f.size()) > timeColumn) {
-      s.time = ParseTime(f[timeColumn]);
-      // The API's CSV gives obsTime in seconds since 1970.
-      const std::string& t = f[timeColumn];
-      if (!s.time && !t.empty() && t.size() <= 12 &&
-          t.find_first_not_of("0123456789") == std::string::npos) {
-        s.time = FromUnixSeconds(std::stoll(t));
+}
+
+// The XML is read as a stream: no tree of the whole answer is built. A raw_text (or
+// rawOb) element is a report; an element named for the time beside it, in the same
+// parent, gives its time. A document type declaration is refused: data needs none, and
+// its entities are the way to make a small file expand beyond any memory.
+void ReadXml(std::string_view text, ReadResult& result, const ReportSink& sink) {
+  if (text.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+    result.error = "XML larger than can be read";
+    return;
+  }
+  xmlTextReaderPtr reader =
+      xmlReaderForMemory(text.data(), static_cast<int>(text.size()), "reports.xml", nullptr,
+                         XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  if (reader == nullptr) {
+    result.error = "XML that cannot be read";
+    return;
+  }
+  // One frame for each open element (and one for the document): the reports found in it
+  // and the time given beside them.
+  struct Frame {
+    std::vector<SourceReport> reports;
+    std::optional<UtcTime> time;
+  };
+  std::vector<Frame> open(1);
+  auto close = [&](std::size_t depth) {
+    // Closes the frames of elements at `depth` and deeper (their end tags were read).
+    while (open.size() > depth + 1) {
+      Frame f = std::move(open.back());
+      open.pop_back();
+      for (SourceReport& s : f.reports) {
+        if (!s.time) s.time = f.time;
+        sink(std::move(s));
       }
     }
-    result.reports.push_back(std::move(s));
+  };
+  auto elementText = [&] {
+    xmlChar* content = xmlTextReaderReadString(reader);
+    std::string t = content ? reinterpret_cast<const char*>(content) : "";
+    xmlFree(content);
+    return t;
+  };
+  int status = xmlTextReaderRead(reader);
+  while (status == 1) {
+    const int type = xmlTextReaderNodeType(reader);
+    if (type == XML_READER_TYPE_DOCUMENT_TYPE) {
+      result.error = "XML with a document type declaration (<!DOCTYPE), which report data does not have";
+      break;
+    }
+    const int depth = xmlTextReaderDepth(reader);
+    if (type == XML_READER_TYPE_END_ELEMENT) {
+      close(static_cast<std::size_t>(depth));
+    } else if (type == XML_READER_TYPE_ELEMENT) {
+      close(static_cast<std::size_t>(depth));
+      const xmlChar* n = xmlTextReaderConstLocalName(reader);
+      const std::string_view name = n ? reinterpret_cast<const char*>(n) : "";
+      if (IsRawColumn(name)) {
+        SourceReport s{elementText(), std::nullopt};
+        if (TrimView(s.text).empty()) {
+          ++result.unreadable;
+        } else {
+          open.back().reports.push_back(std::move(s));
+        }
+        status = xmlTextReaderNext(reader);  // past the report's element, whatever it holds
+        continue;
+      }
+      if (IsTimeName(name) && !open.back().time) {
+        open.back().time = ParseTime(TrimView(elementText()));
+      }
+      if (!xmlTextReaderIsEmptyElement(reader)) open.emplace_back();
+    }
+    status = xmlTextReaderRead(reader);
   }
-  return result;
-}
-
-std::string ElementText(xmlNode* node) {
-  xmlChar* content = xmlNodeGetContent(node);
-  std::string text = content ? reinterpret_cast<const char*>(content) : "";
-  xmlFree(content);
-  return text;
-}
-
-ReadResult ReadXml(std::string_view text) {
-  ReadResult result;
-  // No network, no entities from outside, no DTD loading: the file is data.
-  xmlDoc* doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), "reports.xml", nullptr,
-                              XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-  if (doc == nullptr) {
+  if (result.error.empty() && status != 0) {
     const xmlError* e = xmlGetLastError();
     result.error = "XML that is not well-formed";
     if (e != nullptr) result.error += " (line " + std::to_string(e->line) + ")";
-    return result;
   }
-  const std::function<void(xmlNode*)> walk = [&](xmlNode* node) {
-    for (xmlNode* n = node; n != nullptr; n = n->next) {
-      if (n->type != XML_ELEMENT_NODE) continue;
-      const std::string_view name = reinterpret_cast<const char*>(n->name);
-      if (IsRawColumn(name)) {
-        SourceReport s{ElementText(n), std::nullopt};
-        if (TrimView(s.text).empty()) {
-          ++result.unreadable;
-          continue;
-        }
-        // The time stands beside the report, in the same METAR element.
-        for (xmlNode* sib = n->parent ? n->parent->children : nullptr; sib; sib = sib->next) {
-          if (sib->type == XML_ELEMENT_NODE &&
-              IsTimeName(reinterpret_cast<const char*>(sib->name)) && !s.time) {
-            s.time = ParseTime(TrimView(ElementText(sib)));
-          }
-        }
-        result.reports.push_back(std::move(s));
-        continue;
+  if (result.error.empty()) close(0);
+  xmlFreeTextReader(reader);
+}
+
+// JSON is read as a stream of events, never as a tree: reports are objects with rawOb
+// (or raw_text) wherever they stand, in the array of the JSON format or in the
+// features' properties of GeoJSON. Nesting deeper than kMaxJsonDepth is refused.
+class JsonReports : public nlohmann::json::json_sax_t {
+ public:
+  JsonReports(ReadResult& result, const ReportSink& sink) : result_(result), sink_(sink) {}
+
+  bool null() override { return Value(); }
+  bool boolean(bool) override { return Value(); }
+  bool number_integer(number_integer_t v) override { return Time(FromUnixSeconds(v)); }
+  bool number_unsigned(number_unsigned_t v) override {
+    if (v > static_cast<number_unsigned_t>(std::numeric_limits<std::int64_t>::max())) return Value();
+    return Time(FromUnixSeconds(static_cast<std::int64_t>(v)));
+  }
+  bool number_float(number_float_t, const string_t&) override { return Value(); }
+  bool binary(binary_t&) override { return Value(); }
+  bool string(string_t& v) override {
+    if (Frame* f = Object()) {
+      if (const int k = RawKey(f->key); k >= 0) {
+        f->raw[k] = Raw::kText;
+        f->text[k] = std::move(v);
+        f->key.clear();
+        return true;
       }
-      walk(n->children);
+      if (const int k = TimeKey(f->key); k >= 0 && !f->time[k]) f->time[k] = ParseTime(v);
+      f->key.clear();
     }
-  };
-  walk(xmlDocGetRootElement(doc));
-  xmlFreeDoc(doc);
-  return result;
-}
-
-std::optional<UtcTime> JsonTime(const nlohmann::json& object) {
-  for (const char* key : {"obsTime", "observation_time", "reportTime"}) {
-    const auto it = object.find(key);
-    if (it == object.end()) continue;
-    if (it->is_number_integer()) return FromUnixSeconds(it->get<std::int64_t>());
-    if (it->is_string()) {
-      if (auto t = ParseTime(it->get_ref<const std::string&>())) return t;
-    }
+    return true;
   }
-  return std::nullopt;
-}
-
-ReadResult ReadJson(std::string_view text) {
-  ReadResult result;
-  const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded()) {
-    result.error = "JSON that cannot be read";
-    return result;
+  bool start_object(std::size_t) override { return Open(true); }
+  bool start_array(std::size_t) override { return Open(false); }
+  bool key(string_t& k) override {
+    if (!stack_.empty()) stack_.back().key = std::move(k);
+    return true;
   }
-  // Reports are objects with rawOb wherever they stand: in the array of the JSON
-  // format, or in the features' properties of GeoJSON.
-  const std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& v) {
-    if (v.is_array()) {
-      for (const auto& e : v) walk(e);
-      return;
-    }
-    if (!v.is_object()) return;
-    for (const char* key : {"rawOb", "raw_text"}) {
-      const auto it = v.find(key);
-      if (it == v.end()) continue;
-      if (!it->is_string() || TrimView(it->get_ref<const std::string&>()).empty()) {
-        ++result.unreadable;
+  bool end_object() override {
+    Frame f = std::move(stack_.back());
+    stack_.pop_back();
+    // rawOb before raw_text; a key that is no text is an entry without a report.
+    for (int k = 0; k < 2; ++k) {
+      if (f.raw[k] == Raw::kNone) continue;
+      if (f.raw[k] == Raw::kText && !TrimView(f.text[k]).empty()) {
+        std::optional<UtcTime> time;
+        for (const auto& t : f.time) {
+          if (!time && t) time = t;
+        }
+        sink_({std::move(f.text[k]), time});
       } else {
-        result.reports.push_back({it->get<std::string>(), JsonTime(v)});
+        ++result_.unreadable;
       }
-      return;
+      break;
     }
-    for (const auto& [key, value] : v.items()) walk(value);
+    return true;
+  }
+  bool end_array() override {
+    stack_.pop_back();
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    if (result_.error.empty()) result_.error = "JSON that cannot be read";
+    return false;
+  }
+
+ private:
+  enum class Raw { kNone, kText, kOther };
+  struct Frame {
+    bool object = false;
+    std::string key;                          // the key whose value comes next
+    Raw raw[2] = {Raw::kNone, Raw::kNone};    // rawOb, raw_text
+    std::string text[2];
+    std::optional<UtcTime> time[3];           // obsTime, observation_time, reportTime
   };
-  walk(doc);
-  return result;
+
+  static int RawKey(std::string_view k) { return k == "rawOb" ? 0 : k == "raw_text" ? 1 : -1; }
+  static int TimeKey(std::string_view k) {
+    return k == "obsTime" ? 0 : k == "observation_time" ? 1 : k == "reportTime" ? 2 : -1;
+  }
+  Frame* Object() { return !stack_.empty() && stack_.back().object ? &stack_.back() : nullptr; }
+
+  // A value that is neither a report's text nor a time.
+  bool Value() {
+    if (Frame* f = Object()) {
+      if (const int k = RawKey(f->key); k >= 0) f->raw[k] = Raw::kOther;
+      f->key.clear();
+    }
+    return true;
+  }
+  bool Time(std::optional<UtcTime> t) {
+    if (Frame* f = Object()) {
+      if (const int k = TimeKey(f->key); k >= 0 && !f->time[k]) f->time[k] = t;
+    }
+    return Value();
+  }
+  bool Open(bool object) {
+    Value();
+    if (stack_.size() >= static_cast<std::size_t>(kMaxJsonDepth)) {
+      result_.error = "JSON nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+      return false;
+    }
+    stack_.emplace_back();
+    stack_.back().object = object;
+    return true;
+  }
+
+  ReadResult& result_;
+  const ReportSink& sink_;
+  std::vector<Frame> stack_;
+};
+
+void ReadJson(std::string_view text, ReadResult& result, const ReportSink& sink) {
+  JsonReports reports(result, sink);
+  const bool ok = nlohmann::json::sax_parse(text, &reports);
+  if (!ok && result.error.empty()) result.error = "JSON that cannot be read";
 }
 
 }  // namespace
@@ -300,11 +417,12 @@ Format DetectFormat(std::string_view text) {
   const std::string_view start = TrimView(text.substr(0, 4096));
   if (start.starts_with('<')) return Format::kXml;
   if (start.starts_with('[') || start.starts_with('{')) return Format::kJson;
-  const std::vector<std::string_view> lines = Lines(text);
   int looked = 0;
   bool header = false;
   bool ended = false;
-  for (std::string_view line : lines) {
+  std::string_view line;
+  while (NextLine(text, line)) {
+    if (line.size() > kMaxLineBytes) continue;
     const std::string_view t = TrimView(line);
     if (t.empty()) continue;
     if (looked == 0 && IsDateLine(t)) return Format::kNoaa;
@@ -317,17 +435,26 @@ Format DetectFormat(std::string_view text) {
   return Format::kPlain;
 }
 
-ReadResult ReadReports(std::string_view text, Format format) {
+ReadResult ReadReports(std::string_view text, Format format, const ReportSink& sink) {
   text = WithoutBom(text);
+  ReadResult result;
   switch (format) {
-    case Format::kObservation: return ReadObservation(text);
-    case Format::kNoaa: return ReadNoaa(text);
-    case Format::kPlain: return ReadPlain(text);
-    case Format::kCsv: return ReadCsv(text);
-    case Format::kXml: return ReadXml(text);
-    case Format::kJson: return ReadJson(text);
+    case Format::kObservation: ReadObservation(text, result, sink); break;
+    case Format::kNoaa: ReadNoaa(text, result, sink); break;
+    case Format::kPlain: ReadPlain(text, result, sink); break;
+    case Format::kCsv: ReadCsv(text, result, sink); break;
+    case Format::kXml: ReadXml(text, result, sink); break;
+    case Format::kJson: ReadJson(text, result, sink); break;
   }
-  return {};
+  return result;
+}
+
+ReadResult ReadReports(std::string_view text, Format format) {
+  std::vector<SourceReport> reports;
+  ReadResult result =
+      ReadReports(text, format, [&](SourceReport&& s) { reports.push_back(std::move(s)); });
+  if (result.error.empty()) result.reports = std::move(reports);
+  return result;
 }
 
 }  // namespace nubis::feeds

@@ -295,6 +295,118 @@ TEST(ObservationFile, AnEqualsSignEndsAReportWhereverItStands) {
   EXPECT_EQ(3, obs.counts()[0].unreadable);
 }
 
+// What an input may not be: nested too deep, carrying a document type, or with lines
+// longer than a report can be; and what the limits leave readable.
+TEST(ReportFormats, RefusesOrSkipsWhatNoReportDataIs) {
+  const std::string report = "LSZH 302350Z 1";
+  const std::string json = "{\"rawOb\": \"" + report + "\"}";
+  auto nested = [&](int depth) {
+    return std::string(depth - 1, '[') + json + std::string(depth - 1, ']');
+  };
+  const std::string longLine(kMaxLineBytes + 1, 'X');
+  const std::string longest(kMaxLineBytes, 'X');
+  const struct {
+    const char* name;
+    Format format;
+    std::string text;
+    std::string error;  // a part of it; empty for none
+    std::vector<std::string> reports;
+    int longLines;
+  } cases[] = {
+      {"JSON at the most depth", Format::kJson, nested(kMaxJsonDepth), "", {report}, 0},
+      {"JSON one deeper", Format::kJson, nested(kMaxJsonDepth + 1), "nested deeper than 64", {}, 0},
+      {"JSON 100,000 deep", Format::kJson, std::string(100000, '['), "nested deeper than 64", {}, 0},
+      {"XML with an internal subset", Format::kXml,
+       "<!DOCTYPE r [<!ENTITY a \"x\">]><r><raw_text>" + report + " &a;</raw_text></r>",
+       "<!DOCTYPE", {}, 0},
+      {"XML with an external DTD", Format::kXml,
+       "<?xml version=\"1.0\"?>\n<!DOCTYPE r SYSTEM \"r.dtd\"><r><raw_text>" + report +
+           "</raw_text></r>",
+       "<!DOCTYPE", {}, 0},
+      {"XML nested in namespaces", Format::kXml,
+       "<a:r xmlns:a=\"u\"><a:METAR><a:raw_text>" + report + "</a:raw_text></a:METAR></a:r>", "",
+       {report}, 0},
+      {"plain: a line one over", Format::kPlain, report + "\n" + longLine + "\nEGLL 302350Z 2\n", "",
+       {report, "EGLL 302350Z 2"}, 1},
+      {"plain: a line at the most", Format::kPlain, longest + "\n", "", {longest}, 0},
+      {"CSV: a record one over", Format::kCsv, "raw_text\n\"" + longLine + "\"\n" + report + "\n", "",
+       {report}, 1},
+      {"CSV: a header past a long record", Format::kCsv, longLine + "\nraw_text\n" + report + "\n", "",
+       {report}, 1},
+      {"NOAA: a report line one over", Format::kNoaa,
+       "2026/11/30 23:50\n" + longLine + "\n2026/11/30 23:50\n" + report + "\n", "", {report + " "},
+       1},
+      {"observation file: a line one over", Format::kObservation,
+       "##302300\n" + longLine + "\n" + report + "=\n", "", {report + "= "}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ReadResult r = ReadReports(c.text, c.format);
+    if (c.error.empty()) {
+      EXPECT_EQ("", r.error);
+    } else {
+      EXPECT_NE(std::string::npos, r.error.find(c.error)) << r.error;
+    }
+    std::vector<std::string> texts;
+    for (const SourceReport& s : r.reports) texts.push_back(s.text);
+    EXPECT_EQ(c.reports, texts);
+    EXPECT_EQ(c.longLines, r.longLines);
+  }
+}
+
+TEST(Report, ControlCharactersAreBlanksAndCounted) {
+  const struct {
+    std::string text;
+    std::string report;  // as ReadReport gives it
+    int controls;
+  } cases[] = {
+      {"LSZH 302350Z\x1B[2J 1", "LSZH 302350Z [2J 1", 1},
+      {"LSZH 302350Z\x1B]0;T\x07 1", "LSZH 302350Z ]0;T 1", 2},
+      {"LSZH 302350Z \xC2\x9B" "31m 1", "LSZH 302350Z 31M 1", 1},
+      {"LSZH 302350Z \x7F\x01 1", "LSZH 302350Z 1", 2},
+      {"LSZH\t302350Z\r\n1", "LSZH 302350Z 1", 0},
+      // Code page 437's upper half and other UTF-8 letters are no controls.
+      {"LSZH 302350Z \x9B \xC3\xA9 1", "LSZH 302350Z \x9B \xC3\xA9 1", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto r = ReadReport(c.text);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(c.report, r->text);
+    EXPECT_EQ(c.controls, CountControls(c.text));
+  }
+}
+
+// Reports older than the newest by more than the limit are left out and counted; the
+// file is named after the newest report.
+TEST(ObservationFile, LeavesOutReportsFarOlderThanTheNewest) {
+  const auto reports = Reports({{"LSZH 010200Z 1", std::nullopt},
+                                {"EGLL 302001Z 2", std::nullopt},
+                                {"EGLL 302000Z 3", std::nullopt},
+                                {"LFPG 301959Z 4", std::nullopt},
+                                {"KJFK 10010KT 5", std::nullopt}});
+  const struct {
+    int maxAge;
+    std::vector<std::string> lines;
+    int tooOld;
+  } cases[] = {
+      {6, {"##010200", "LSZH 010200Z 1=", "##302000", "EGLL 302001Z 2=", "KJFK 10010KT 5="}, 1},
+      {1, {"##010200", "LSZH 010200Z 1=", "KJFK 10010KT 5="}, 2},
+      {0, {"##010200", "LSZH 010200Z 1=", "##302000", "EGLL 302001Z 2=", "##301900", "LFPG 301959Z 4=",
+           "KJFK 10010KT 5="}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.maxAge);
+    ObservationFile obs(T(2026, 12, 1, 2, 30), false);
+    obs.SetMaxAge(c.maxAge);
+    obs.Add("a", Format::kPlain, reports);
+    EXPECT_EQ(c.lines, obs.Lines());
+    EXPECT_EQ(c.tooOld, obs.counts()[0].tooOld);
+    EXPECT_EQ(1, obs.counts()[0].duplicates);
+    EXPECT_EQ(T(2026, 12, 1, 2, 0), obs.newest());
+  }
+}
+
 TEST(Area, TheBoxHoldsTheWholeEllipseAndNoMore) {
   // From 47/8 to 47/10, 60 NM wide: the ellipse reaches 15 NM beyond each position
   // along the line and is 0.8 degrees high at its middle.

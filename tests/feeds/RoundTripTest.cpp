@@ -73,7 +73,9 @@ TEST(RoundTrip, EveryFormatConvertedRunsLikeTheObservationFileOfTheSameReports) 
     const std::string converted = dir.Host("OBS/CONVERT.OBS");
     fs::remove(converted);
     // The plain lists give only the day of their reports: the clock of the fixtures.
-    const std::string command = "NUBIS_OBS_NOW=2026-12-01T02:10 '" + kNubisObs + "' convert -o '" +
+    // Their reports span days, and all are kept (--max-age 0).
+    const std::string command = "NUBIS_OBS_NOW=2026-12-01T02:10 '" + kNubisObs +
+                                "' convert --max-age 0 -o '" +
                                 converted + "' '" + (kFixtures / name).string() + "' 2>/dev/null";
     ASSERT_EQ(0, std::system(command.c_str()));
     EXPECT_EQ(expected, RunBlocks(dir, "OBS/CONVERT.OBS"));

@@ -17,6 +17,8 @@ import json
 import os
 import pty
 import re
+import resource
+import stat
 import select
 import shutil
 import subprocess
@@ -70,6 +72,7 @@ class Server(http.server.ThreadingHTTPServer):
         super().__init__(("127.0.0.1", 0), Handler)
         self.log = []        # (time, path, query, user agent)
         self.faults = []     # what the next requests get, one entry each: "429", "500", ...
+        self.mode = None     # what every request gets: "full", ("fat", bytes)
         self.lock = threading.Lock()
 
     def handle_error(self, request, client_address):
@@ -99,8 +102,36 @@ class Handler(http.server.BaseHTTPRequestHandler):
         with server.lock:
             server.log.append((time.monotonic(), url.path, query, self.headers.get("User-Agent")))
             fault = server.faults.pop(0) if server.faults else None
+            mode = server.mode
         if fault == "429":
             return self.send(429, b"slow down", [("Retry-After", "1")])
+        if fault and fault.startswith("429:"):
+            return self.send(429, b"slow down", [("Retry-After", fault[4:])])
+        if fault in ("huge", "huge-stream"):
+            # More than any answer may be: said by its length, or only seen as it comes.
+            size = (64 << 20) + 4096
+            self.send_response(200)
+            if fault == "huge":
+                self.send_header("Content-Length", str(size))
+            else:
+                self.send_header("Connection", "close")
+                self.close_connection = True
+            self.end_headers()
+            chunk = (RECORDED[0][1] + "\n").encode("ascii") * 1000
+            sent = 0
+            try:
+                while sent < size:
+                    self.wfile.write(chunk)
+                    sent += len(chunk)
+            except (BrokenPipeError, ConnectionResetError):
+                pass
+            return
+        if mode == "full":
+            # Always as many reports as the service gives at most, whatever the box.
+            return self.send(200, "".join(r + "\n" for _, r in RECORDED[:LIMIT]).encode("ascii"))
+        if mode and mode[0] == "fat":
+            lines = "".join(r + "\n" for _, r in RECORDED[:20]).encode("ascii")
+            return self.send(200, lines * (mode[1] // len(lines)))
         if fault in ("500", "404"):
             return self.send(int(fault), b"no")
         if fault == "slow":
@@ -163,22 +194,35 @@ class Case:
         shutil.copytree(DEMO, self.dir, dirs_exist_ok=True)
         server.log.clear()
         server.faults.clear()
+        server.mode = None
 
-    def run(self, *args, env=None, program=None):
+    def run(self, *args, env=None, program=None, limit_memory=None, stdout=None):
+        # The recorded reports span days: unless a case is about the age limit, it keeps
+        # them all.
+        if (program is None and args and args[0] in ("convert", "fetch")
+                and "--max-age" not in args):
+            args = (args[0], "--max-age", "0", *args[1:])
         e = local_env({"NUBIS_OBS_AWC_URL": f"http://127.0.0.1:{self.server.server_port}",
                        "NUBIS_OBS_NOAA_URL": f"http://127.0.0.1:{self.server.server_port}/",
                        "NUBIS_OBS_PACE_MS": str(PACE_MS), "NUBIS_OBS_TIMEOUT_MS": str(TIMEOUT_MS),
                        "NUBIS_OBS_ANSWER_LIMIT": str(LIMIT), "NUBIS_OBS_NOW": EXPECTED["now"]})
         e.update(env or {})
+        preexec = None
+        if limit_memory:
+            def preexec():
+                resource.setrlimit(resource.RLIMIT_AS, (limit_memory, limit_memory))
         p = subprocess.run([program or NUBIS_OBS, *args], cwd=self.dir, env=e,
-                           capture_output=True, timeout=60)
-        return p.returncode, p.stdout.decode("latin-1"), p.stderr.decode("latin-1")
+                           stdout=stdout if stdout is not None else subprocess.PIPE,
+                           stderr=subprocess.PIPE, timeout=60, preexec_fn=preexec)
+        return (p.returncode, (p.stdout or b"").decode("latin-1"), p.stderr.decode("latin-1"))
 
     def run_on_terminal(self, *args):
         """Runs nubis-obs with its stderr on a terminal; returns (exit, what it showed)."""
         master, slave = pty.openpty()
         e = local_env({"NUBIS_OBS_AWC_URL": f"http://127.0.0.1:{self.server.server_port}",
                        "NUBIS_OBS_PACE_MS": str(PACE_MS), "NUBIS_OBS_TIMEOUT_MS": str(TIMEOUT_MS)})
+        if args and args[0] in ("convert", "fetch") and "--max-age" not in args:
+            args = (args[0], "--max-age", "0", *args[1:])
         p = subprocess.run([NUBIS_OBS, *args], cwd=self.dir, env=e, stdout=subprocess.DEVNULL,
                            stderr=slave, timeout=60)
         os.close(slave)
@@ -493,6 +537,286 @@ def test_fetch_date_line_stations_noaa(server):
     c.done()
 
 
+# A build with AddressSanitizer reserves terabytes of address space: there a limit of the
+# address space cannot measure the program's own memory.
+SANITIZED = b"__asan_init" in open(NUBIS_OBS, "rb").read()
+CONTROL = re.compile(rb"[\x00-\x09\x0b\x0c\x0e-\x1f\x7f]|\xc2[\x80-\x9f]")
+
+
+def raw_controls(data):
+    """The control bytes of captured output or a written file (CR LF ends lines)."""
+    return CONTROL.findall(data.encode("latin-1") if isinstance(data, str) else data)
+
+
+def test_convert_hostile(server):
+    c = Case(server, "hostile convert")
+    report = "LSZH 010020Z 27010KT 9999 FEW020 05/01 Q1020"
+    other = "EGLL 010020Z 23013KT 9999 BKN016 12/09 Q1012"
+
+    def nested(depth):
+        return "[" * (depth - 1) + json.dumps({"rawOb": report}) + "]" * (depth - 1)
+
+    doctype = ('<?xml version="1.0"?><!DOCTYPE r [<!ENTITY a "' + "a" * 100 + '">'
+               '<!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;">]><r><METAR><raw_text>'
+               + report + " &b;&b;&b;</raw_text></METAR></r>")
+    long_line = "X" * (65 * 1024)
+    # name, file name, bytes, exit status, text in stderr, reports in the file
+    cases = [
+        ("JSON nested 20,000 deep", "deep.json", "[" * 20000 + "]" * 20000, 1,
+         "nested deeper than 64", None),
+        ("JSON nested 65 deep", "deep65.json", nested(65), 1, "nested deeper than 64", None),
+        ("JSON nested 64 deep is read", "deep64.json", nested(64), 0, "1 kept", [report]),
+        ("XML with entities", "laughs.xml", doctype, 1, "<!DOCTYPE", None),
+        ("XML with a bare DOCTYPE", "doctype.xml",
+         '<!DOCTYPE r SYSTEM "file:///etc/passwd"><r><raw_text>' + report + "</raw_text></r>",
+         1, "<!DOCTYPE", None),
+        ("XML without one is read", "fine.xml", "<r><METAR><raw_text>" + report + "</raw_text>"
+         "</METAR></r>", 0, "1 kept", [report]),
+        ("a line over 64 KiB in a list", "long.txt", report + "\n" + long_line + "\n" + other + "\n",
+         0, "2 kept, 0 duplicates, 0 unreadable, 1 line longer than 64 KiB skipped", [report, other]),
+        ("a record over 64 KiB in CSV", "long.csv",
+         "raw_text,x\n" + report + ",1\n\"" + long_line + "\",2\n" + other + ",3\n", 0,
+         "1 line longer than 64 KiB skipped", [report, other]),
+        ("a report over 64 KiB in NOAA's form", "long.TXT",
+         "2026/12/01 00:20\n" + report + "\n2026/12/01 00:20\n" + long_line + "\n", 0,
+         "1 line longer than 64 KiB skipped", [report]),
+    ]
+    for name, file, text, status, said, reports in cases:
+        path = c.path(file)
+        open(path, "w", encoding="ascii").write(text)
+        out = c.path(file + ".OBS")
+        rc, _, err = c.run("convert", "-o", out, path)
+        check(rc == status and said in err, f"{name}: exit {rc} (not {status}), {said!r}: {err}")
+        if status != 0:
+            check(not os.path.exists(out), f"{name}: nothing written")
+        elif os.path.exists(out):
+            _, got, _ = obs_reports(open(out, "rb").read())
+            check([r for _, r in got] == reports, f"{name}: the reports {got}")
+        check(not any(f.startswith(".nubis-obs") for f in os.listdir(c.dir)), f"{name}: no temporary")
+
+    # Larger than an input may be, as a file (said by its size) and as a device (seen as
+    # it is read): refused before its reports are read.
+    big = c.path("big.txt")
+    with open(big, "wb") as f:
+        f.write((report + "\n").encode("ascii"))
+        f.truncate((64 << 20) + 1)
+    for name, path in [("a file over 64 MiB", big), ("a device without end", "/dev/zero")]:
+        rc, _, err = c.run("convert", "-o", c.path("big.OBS"), path)
+        check(rc == 1 and "larger than 64 MiB" in err and not os.path.exists(c.path("big.OBS")),
+              f"{name}: refused: {rc} {err}")
+    os.remove(big)
+    rc, _, err = c.run("convert", "-o", c.path("dir.OBS"), c.path("OBS"))
+    check(rc == 1 and "is a directory" in err and not os.path.exists(c.path("dir.OBS")),
+          f"a directory as input: {err}")
+
+    # Control characters of the inputs: blanks in the file, counted; escaped in messages.
+    esc = "\x1b[2J\x1b]0;title\x07\x1b]52;c;eA\x07\u009b31m\x7f"
+    controls = 7  # ESC, ESC, BEL, ESC, BEL, the C1 control, DEL
+    evil_name = "obs\x1b]0;owned\x07.txt"
+    for name, file, text, n in [
+            ("JSON", "ctl.json", json.dumps([{"rawOb": "LSZH 010020Z 27010KT " + esc + " 9999"}]),
+             controls),
+            ("CSV", "ctl.csv", "raw_text\n\"LSZH 010020Z 27010KT " + esc + " 9999\"\n", controls),
+            ("a plain list", "ctl.txt", "LSZH 010020Z 27010KT " + esc + " 9999\n", controls),
+            ("XML", "ctl.xml", "<r><raw_text>LSZH 010020Z 27010KT \u009b31m 9999</raw_text></r>", 1),
+            ("a file name", evil_name, report + "\n", 0),
+    ]:
+        path = c.path(file)
+        open(path, "w", encoding="utf-8").write(text)
+        out = c.path("ctl.OBS")
+        rc, _, err = c.run("convert", "--force", "-o", out, path)
+        data = open(out, "rb").read() if os.path.exists(out) else b""
+        check(rc == 0 and data and raw_controls(data) == [], f"{name}: no control byte in the file: "
+              f"{rc} {raw_controls(data)} {err}")
+        check(raw_controls(err) == [], f"{name}: no control byte on stderr: {err!r}")
+        if file == evil_name:
+            check("\\x1B]0;owned\\x07" in err, f"a file name: shown escaped: {err!r}")
+        else:
+            check(f"{n} control character{'s' if n > 1 else ''} written as blanks" in err,
+                  f"{name}: counted ({n}): {err}")
+
+    # Memory: many tiny lines, records and entries are read one by one, never all held.
+    if SANITIZED:
+        print("SKIP: memory limits: a sanitizer build reserves more address space than any limit")
+    else:
+        size = 40 << 20
+        for name, file, unit, head, tail in [
+                ("tiny lines", "tiny.txt", b"a\n", b"", b""),
+                ("tiny CSV records", "tiny.csv", b"a,b\n", b"raw_text,x\n", b""),
+                ("tiny JSON objects", "tiny.json", b"{},", b"[", b"{}]"),
+                ("tiny XML elements", "tiny.xml", b"<a/>", b"<r>", b"</r>"),
+        ]:
+            with open(c.path(file), "wb") as f:
+                f.write(head + unit * ((size - len(head) - len(tail)) // len(unit)) + tail)
+            rc, _, err = c.run("convert", "-o", c.path("tiny.OBS"), c.path(file),
+                               limit_memory=400 << 20)
+            check(rc == 1 and ("no report" in err or "no reports" in err),
+                  f"{name}: 40 MiB read within 400 MiB of memory: exit {rc}: {err[-300:]}")
+            os.remove(c.path(file))
+    c.done()
+
+
+def test_output_targets(server):
+    c = Case(server, "output targets")
+    src = os.path.join(FIXTURES, "metars.xml")
+    # A link is neither written through nor replaced; its target keeps its bytes.
+    target = c.path("elsewhere.txt")
+    open(target, "w").write("keep me\n")
+    link = c.path("link.OBS")
+    os.symlink(target, link)
+    for args in (["-o", link], ["--force", "-o", link]):
+        rc, _, err = c.run("convert", *args, src)
+        check(rc == 1 and "symbolic link" in err and os.path.islink(link) and
+              open(target).read() == "keep me\n", f"{args}: a link is left alone: {err}")
+    dangling = c.path("dangling.OBS")
+    os.symlink(c.path("nothing-here"), dangling)
+    rc, _, err = c.run("convert", "--force", "-o", dangling, src)
+    check(rc == 1 and not os.path.exists(c.path("nothing-here")), f"a dangling link: {err}")
+    # A directory is refused.
+    rc, _, err = c.run("convert", "--force", "-o", c.path("OBS"), src)
+    check(rc == 1 and "is a directory" in err and os.path.isdir(c.path("OBS")), f"a directory: {err}")
+    # A pipe is written into.
+    fifo = c.path("pipe")
+    os.mkfifo(fifo)
+    got = []
+    reader = threading.Thread(target=lambda: got.append(open(fifo, "rb").read()))
+    reader.start()
+    rc, _, err = c.run("convert", "-o", fifo, src)
+    reader.join(30)
+    check(rc == 0 and got and got[0].startswith(b"##") and stat.S_ISFIFO(os.lstat(fifo).st_mode),
+          f"a pipe is written into: {rc} {err}")
+    # A full device: said, and the device stays one (root could replace its node).
+    for args in (["-o", "/dev/full"], ["--force", "-o", "/dev/full"]):
+        rc, _, err = c.run("convert", *args, src)
+        check(rc == 1 and "cannot write /dev/full: No space left on device" in err and
+              stat.S_ISCHR(os.lstat("/dev/full").st_mode), f"{args}: {err}")
+    # The standard output full or closed.
+    with open("/dev/full", "wb") as full:
+        for args in (["convert", "-o", "-", src], ["--help"], ["--version"]):
+            rc, _, err = c.run(*args, stdout=full)
+            check(rc != 0 and "cannot write the standard output: No space left on device" in err,
+                  f"{args[0]} into a full standard output: {rc} {err}")
+    p = subprocess.run([NUBIS_OBS, "convert", "-o", "-", src], stdout=subprocess.DEVNULL,
+                       stderr=subprocess.PIPE, timeout=60, env=local_env({}),
+                       preexec_fn=lambda: os.close(1))
+    check(p.returncode == 1 and b"cannot write the standard output: Bad file descriptor" in p.stderr,
+          f"a closed standard output: {p.returncode} {p.stderr}")
+    # The other programs say the same.
+    with open("/dev/full", "wb") as full:
+        for args in (["--stations", "--area", "ZURICH"], ["--stations", "--csv"], ["--help"]):
+            rc, _, err = c.run(*args, program=NUBIS_RUN, stdout=full)
+            check(rc != 0 and "nubis-run: cannot write the standard output: No space left on device" in err,
+                  f"nubis-run {args} into a full standard output: {rc} {err}")
+        rc, _, err = c.run("--version", program=os.path.join(os.path.dirname(NUBIS_OBS), "nubis"),
+                           stdout=full)
+        check(rc != 0 and "nubis: cannot write the standard output: No space left on device" in err,
+              f"nubis --version into a full standard output: {rc} {err}")
+
+    # SIGTERM while the file is written: the temporary goes with the program.
+    if shutil.which("strace") is None:
+        print("SKIP: a signal during the write: strace is not installed")
+    else:
+        out = c.path("OBS", "signalled.OBS")
+        p = subprocess.run(["strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync",
+                            "-e", "inject=fsync:signal=SIGTERM", NUBIS_OBS, "convert", "-o", out, src],
+                           capture_output=True, timeout=60, env=local_env({}))
+        if p.returncode != 0 and b"ptrace" in p.stderr:
+            print("SKIP: a signal during the write: ptrace is refused here")
+        else:
+            left = [f for f in os.listdir(c.path("OBS")) if f.startswith(".nubis-obs")]
+            check(p.returncode in (-15, 143) and left == [] and not os.path.exists(out) and
+                  b"interrupted" in p.stderr,
+                  f"SIGTERM during the write: exit {p.returncode}, left {left}: {p.stderr[-300:]}")
+    c.done()
+
+
+def test_fetch_limits(server):
+    c = Case(server, "fetch limits")
+
+    def fetch(*args, env=None, **kw):
+        server.log.clear()
+        return c.run("fetch", *args, env=env, **kw)
+
+    # A service that always answers full: quartered down to tiles of 0.25 degrees, then
+    # said; and never more than 500 requests.
+    server.mode = "full"
+    rc, _, err = fetch("--bbox", "46,7,48,9", "-o", c.path("full.OBS"), env={"NUBIS_OBS_PACE_MS": "1"})
+    boxes = requested_boxes(server.log)
+    sides = [min(b[2] - b[0], b[3] - b[1]) for b in boxes]
+    check(rc == 0 and len(boxes) == 1 + 4 + 16 + 64 and min(sides) >= 0.25 - 0.011 and
+          "the service keeps answering full: 64 tiles may miss reports" in err,
+          f"always full: cut to 0.25 degrees ({len(boxes)} requests, {min(sides):.3f}): {err}")
+    rc, _, err = fetch("--bbox", "30,0,70,40", "-o", c.path("full2.OBS"), env={"NUBIS_OBS_PACE_MS": "1"})
+    m = re.search(r"keeps answering full: (\d+) tiles may miss reports", err)
+    asked = requested_boxes(server.log)
+    check(rc == 0 and len(asked) <= 500 and len(set(asked)) == len(asked) and m is not None and
+          int(m.group(1)) > 0,
+          f"always full: at most 500 requests ({len(asked)}, {len(set(asked))} boxes): {err[-300:]}")
+    server.mode = None
+
+    # Retry-After: waited up to 60 s; a longer wait asked for stops at once.
+    for name, faults, status, requests, said in [
+            ("Retry-After 120", ["429:120"], 1, 1, "asked to wait 120 s"),
+            ("Retry-After 61", ["429:61"], 1, 1, "asked to wait 61 s"),
+            ("an answer over 64 MiB by its length", ["huge"], 1, 1, "larger than 64 MiB"),
+            ("an answer over 64 MiB as it comes", ["huge-stream"], 1, 1, "larger than 64 MiB"),
+    ]:
+        server.faults[:] = faults
+        out = c.path("r.OBS")
+        rc, _, err = fetch("--bbox", "46,7,48,9", "-o", out)
+        check(rc == status and len(server.log) == requests and said in err and not os.path.exists(out),
+              f"{name}: exit {rc}, {len(server.log)} requests: {err}")
+
+    # The whole fetch ends within --timeout, whatever the server does.
+    server.faults[:] = ["slow"] * 10
+    rc, _, err = fetch("--bbox", "46,7,48,9", "--timeout", "2", "-o", c.path("t.OBS"))
+    check(rc == 1 and "the time of the whole fetch (2 s) is up" in err and "--timeout" in err and
+          len(server.log) <= 2 and not os.path.exists(c.path("t.OBS")),
+          f"--timeout 2 against a server that does not answer: {len(server.log)} requests: {err}")
+    for bad in ("0", "-1", "x", "1e3"):
+        rc, _, err = fetch("--bbox", "46,7,48,9", "--timeout", bad)
+        check(rc == 64 and "--timeout" in err and server.log == [], f"--timeout {bad}: {err}")
+
+    # Tiles go into the file as they come: 8 answers of 24 MiB each are not all held.
+    if SANITIZED:
+        print("SKIP: memory of fat answers: a sanitizer build reserves more address space than any limit")
+    else:
+        server.mode = ("fat", 24 << 20)
+        rc, _, err = fetch("--bbox", "0,0,40,80", "-o", c.path("fat.OBS"), limit_memory=400 << 20,
+                           env={"NUBIS_OBS_ANSWER_LIMIT": "80000000", "NUBIS_OBS_PACE_MS": "1",
+                                "NUBIS_OBS_TIMEOUT_MS": "20000"})
+        check(rc == 0 and len(server.log) == 8 and os.path.exists(c.path("fat.OBS")),
+              f"8 answers of 24 MiB within 400 MiB of memory: exit {rc}, {len(server.log)}: {err[-300:]}")
+        server.mode = None
+
+    # Numbers that are no positions never reach a request.
+    with open(c.path("NUBIS06.INI"), "ab") as f:
+        for name, lat, lon, width in [("NANLAT", "NNAN0", "E008.55", "200"),
+                                      ("INFLON", "N47.46", "EINF", "200"),
+                                      ("OUTLAT", "N95.00", "E008.55", "200"),
+                                      ("NANWIDTH", "N47.46", "E008.55", "NAN"),
+                                      ("WIDE", "N47.46", "E008.55", "99999")]:
+            f.write(f"CFG {name:<9} 0 0 0   N51.47 W000.46  {lat} {lon}   {width} EGLL LSZH\r\n"
+                    .encode("ascii"))
+    for name in ("NANLAT", "INFLON", "OUTLAT", "NANWIDTH", "WIDE"):
+        rc, _, err = fetch("--area", name, "-o", c.path("x.OBS"))
+        check(rc == 1 and name in err and server.log == [] and "nan" not in err.lower().replace(name.lower(), ""),
+              f"area {name}: refused, nothing asked: {err}")
+    for box in ("nan,7,48,9", "46,inf,48,9", "46,7,91,9", "46,-181,48,9", "48,7,46,9"):
+        rc, _, err = fetch("--bbox", box)
+        check(rc == 64 and "--bbox" in err and server.log == [], f"--bbox {box}: {err}")
+    rc, _, err = fetch("--area", "NOWHERE\x1b[2J")
+    check(rc == 1 and "the areas are: ANDES ATLANTIC ZURICH" in err and raw_controls(err) == [],
+          f"an unknown area lists the areas: {err!r}")
+
+    # While it waits to try again, a terminal shows why and how long.
+    server.faults[:] = ["500", "500"]
+    rc, shown = c.run_on_terminal("fetch", "--bbox", "46,7,48,9", "-o", c.path("w.OBS"))
+    check(rc == 0 and "\rnubis-obs: HTTP status 500; try 2 of 4 in" in shown and
+          "try 3 of 4 in" in shown, f"a progress line while it waits: {shown!r}")
+    c.done()
+
+
 def main():
     server = Server()
     threading.Thread(target=server.serve_forever, daemon=True).start()
@@ -503,6 +827,9 @@ def main():
         test_fetch_area_and_default_name(server)
         test_fetch_faults(server)
         test_fetch_date_line_stations_noaa(server)
+        test_convert_hostile(server)
+        test_output_targets(server)
+        test_fetch_limits(server)
     finally:
         server.shutdown()
     sys.exit(CHECKS.summary())
