@@ -325,9 +325,12 @@ def full_disk_at(call):
         found = []
         console = name == "write" and rest.startswith(("1<", "2<"))
         if console:
-            # A full standard output costs the printed statistics only, never a file.
-            if code == 0:
-                found += problems_after_a_normal_run(before, after, code, err)
+            # A full standard output costs the printed statistics only, never a file; a
+            # run that finished says that its standard output could not be written, and
+            # ends with 1.
+            said = "nubis-run: cannot write the standard output" in err
+            if code == 0 or (code == 1 and said):
+                found += problems_after_a_normal_run(before, after, 0, err)
             elif code != 101 or after != before:
                 found.append("exit %d, files changed: %s" % (code, after != before))
         elif "fsync" in name and code == 101 and "sync directory" in err:
