@@ -9,6 +9,7 @@
 #include "cli/CommandLine.h"
 
 #include "decode/StationDirectory.h"
+#include "dos/Break.h"
 #include "dos/FileSystem.h"
 #include "dos/IoError.h"
 #include "dos/MessageSink.h"
@@ -236,6 +237,13 @@ int BatchRunMain(const std::vector<std::string>& args, std::ostream& out, std::o
   const std::optional<std::string> map = line.Value("map");
   RunMapRecorder recorder;
   if (map) run.observer = &recorder;
+  // A signal before the run's files are in place ends it with nothing changed (128 +
+  // the signal); one after that changes nothing any more: the run goes on to its end,
+  // and a wait it would end (a standard output that does not take the paths) is given
+  // up. Either way the run was complete, and the exit status says so. The program ends
+  // after the run: the signals stay noted until it has exited.
+  dos::BreakGuard breakGuard;
+  breakGuard.KeepUntilExit();
   const RunResult result = RunWeather(run, p);
   if (result == RunResult::kNoText) {
     err << "nubis-run: " << VisibleText(obsFile)
@@ -262,6 +270,12 @@ int BatchRunMain(const std::vector<std::string>& args, std::ostream& out, std::o
     out << "Map: " << VisibleText(HostPathOf(*map)) << "\n";
   }
   WarnAboutReports(sink, run, obsFile, err);
+  out.flush();
+  if (const int signal = dos::BreakGuard::Pending()) {
+    err << "nubis-run: " << dos::SignalName(signal)
+        << " as the run ended: the run was complete and its files are in place\n";
+    err.flush();
+  }
   return 0;
 }
 

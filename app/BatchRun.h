@@ -19,7 +19,9 @@ namespace nubis {
 inline constexpr int kUsageError = cli::kUsageError;
 
 // Runs the command line `args` (without the program name); returns the exit status.
-// A file error ends the process with its DOS error number instead.
+// A file error ends the process with its DOS error number instead, and a SIGINT,
+// SIGTERM or SIGHUP before the run's files are in place with 128 + the signal. From the
+// run on, those signals only note a break until the process exits: call it last.
 int BatchRunMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                  dos::Clock& clock);
 

@@ -84,9 +84,15 @@ int RunProgram(int argc, char** argv) {
   }
   nubis::dos::SystemClock clock;
   std::string printed;
-  const int status = nubis::RunNubis(*backend, clock, printed);
+  std::string said;
+  int status = nubis::RunNubis(*backend, clock, printed, &said);
   backend->Shutdown();
   std::cout << printed;
+  std::cout.flush();
+  if (!said.empty()) std::cerr << "nubis: " << said << "\n";
+  std::cerr.flush();
+  // A signal on the way out, after Alt-X, still counts.
+  if (status == 0) status = nubis::ExitStatusAfterSignals(true);
   return status;
 }
 }  // namespace

@@ -1,9 +1,15 @@
 #pragma once
-// Ctrl-C and its kin during a run. While a BreakGuard lives, SIGINT, SIGTERM and SIGHUP
-// only note their number; the run looks at it between two lines and ends in good order
-// (its temporary files deleted, a word on stderr) instead of dying half-way. Before and
-// after, the handlers that were there before are back (the default, or the full-screen
-// program's own, which turns the signals into a quit request).
+// Ctrl-C and its kin. The program's handlers of SIGINT, SIGTERM and SIGHUP note the
+// first of them as the break (NoteBreak); the program looks at it where it can stop in
+// good order, and a wait for input (WaitForInput) ends on it, so that a run reading a
+// pipe whose writer has stalled can still be stopped.
+//
+// While a BreakGuard lives, the three signals only note the break (and then call the
+// handler that was there before, if any: the full-screen program's, which turns them
+// into a quit request). A run looks at the break between two lines and ends in good
+// order (its temporary files deleted, a word on stderr) instead of dying half-way.
+// Guards nest: an inner one changes nothing, and the handlers that were there before
+// the outermost come back when it ends.
 
 namespace nubis::dos {
 
@@ -14,9 +20,32 @@ class BreakGuard {
   BreakGuard(const BreakGuard&) = delete;
   BreakGuard& operator=(const BreakGuard&) = delete;
 
-  // The first signal that arrived while the guard lives, or 0.
+  // The break: the first signal noted, or 0.
   static int Pending();
+
+  // For a program that only ends once its work is done: the handlers stay the guard's
+  // after it, until the program exits, so that a signal on the way out (while the
+  // standard output is flushed) is noted like any other and changes nothing.
+  void KeepUntilExit() { kept_ = true; }
+
+ private:
+  bool kept_ = false;
 };
+
+// For a signal handler (async-signal-safe): notes `signal` as the break unless one is
+// noted already, and wakes every WaitForInput.
+void NoteBreak(int signal);
+
+// The first signal noted, or 0.
+int BreakSignal();
+
+// Forgets the break, for a program (a test) that goes on after one.
+void ForgetBreak();
+
+// Waits until `fd` has something to read (data, its end or an error: the read says
+// which) and returns true; returns false at once when a break is noted, before or while
+// it waits.
+bool WaitForInput(int fd);
 
 // "SIGINT", "SIGTERM", "SIGHUP", or "signal N".
 const char* SignalName(int signal);

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "dos/Break.h"
 #include "dos/FileSystem.h"
 #include "dos/HostFile.h"
 #include "dos/IoError.h"
@@ -38,7 +39,8 @@ int TextFile::OpenRead(std::string_view dosPath) {
   }
   std::string hostPath;
   if (int error = ResolvePath(dosPath, hostPath)) return error;
-  const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without waiting for a pipe's writer: the reads wait, and a break ends their wait.
+  const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return host::ErrorOf(errno, hostPath);
   struct stat st;
   if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
@@ -46,6 +48,7 @@ int TextFile::OpenRead(std::string_view dosPath) {
     return kAccessDenied;
   }
   fd_ = fd;
+  waitsForInput_ = S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode) || S_ISSOCK(st.st_mode);
   writing_ = false;
   name_ = std::string(dosPath);
   buffer_.clear();
@@ -89,6 +92,7 @@ int TextFile::OpenForWriting(int fd, std::string_view dosPath) {
   if (fd < 0) return errno == ENOENT ? kPathNotFound : IoErrorFromErrno(errno, true);
   fd_ = fd;
   writing_ = true;
+  waitsForInput_ = false;
   name_ = std::string(dosPath);
   buffer_.clear();
   outSize_ = 0;
@@ -102,9 +106,17 @@ int TextFile::Fill() {
   buffer_.resize(kReadBufferSize);
   position_ = 0;
   ssize_t length;
-  do {
+  for (;;) {
+    // A pipe or a device may keep the read waiting: it waits in a poll that a break
+    // ends (a read that a signal cuts short is a disk read error for the caller).
+    if (waitsForInput_ && !WaitForInput(fd_)) {
+      length = -1;
+      errno = EINTR;
+      break;
+    }
     length = ::read(fd_, buffer_.data(), buffer_.size());
-  } while (length < 0 && errno == EINTR);
+    if (length >= 0 || (errno != EINTR && errno != EAGAIN)) break;
+  }
   if (length < 0) {
     const int err = errno;
     buffer_.clear();

@@ -59,6 +59,8 @@ class TextFile {
 
   int fd_ = -1;
   bool writing_ = false;
+  // A pipe, a terminal or another device: a read waits until it has something to give.
+  bool waitsForInput_ = false;
   std::string name_;
   std::string buffer_;  // what was read and not yet taken
   // What was written and waits for the next flush: its own memory, written into

@@ -8,6 +8,7 @@
 #include "decode/StationDirectory.h"
 #include "dos/Break.h"
 #include "dos/Fatal.h"
+#include "dos/IoError.h"
 #include "run/Listing.h"
 #include "run/ObsFileCheck.h"
 #include "run/RunOutputs.h"
@@ -54,8 +55,11 @@ std::string_view ReadObsLine(Run& run, LineBuffers& buffers) {
   CheckBreak();
   ++run.obsLinesRead;
   std::string_view line;
-  dos::Check(run.obsFile.ReadLineView(line, kObsLineLength, buffers.spare), "read",
-             run.parameters.obsFileName);
+  const int error = run.obsFile.ReadLineView(line, kObsLineLength, buffers.spare);
+  // A read that a signal ended, while it waited on a pipe or a device, ends the run as
+  // the signal does.
+  if (error != dos::kOk) CheckBreak();
+  dos::Check(error, "read", run.parameters.obsFileName);
   if (HasControlBytes(line)) {
     buffers.blanked.assign(line);
     BlankControls(buffers.blanked);
@@ -206,8 +210,11 @@ std::string NothingWrittenCounts(const Run& run) {
   return text;
 }
 
-RunResult RunWeather(Run& run, const RunParameters& parameters) {
-  // From here until the outputs are in place, a signal ends the run in good order.
+namespace {
+
+// The run up to its outputs in place. A signal that comes before the commit ends it
+// there with nothing changed; one that comes while the files go into place waits.
+RunResult WriteAndCommit(Run& run, const RunParameters& parameters) {
   dos::BreakGuard breakGuard;
   run.parameters = parameters;
   run.random.SeedFromTime(run.clock.GetTime());
@@ -268,8 +275,8 @@ RunResult RunWeather(Run& run, const RunParameters& parameters) {
   if (run.counters.stationsWritten == 0) {
     dos::Check(run.obsFile.Close(), "close", obsName);
     DiscardRunOutputs(run);
-    run.messages.CloseInfo();
-    run.messages.ShowError(FinalText(run), "NUBIS06 finished");
+    // Nothing was written either way; a signal says so with its own status.
+    CheckBreak();
     return RunResult::kNothingWritten;
   }
   WriteAdventureClosing(run);
@@ -278,14 +285,20 @@ RunResult RunWeather(Run& run, const RunParameters& parameters) {
   CheckBreak();
   // The signals wait while the outputs go into place: a run is whole or not at all.
   CommitRunOutputs(run);
-  if (const int signal = dos::BreakGuard::Pending()) {
-    dos::InterruptedExit(signal, std::string("interrupted (") + dos::SignalName(signal) +
-                                     ") as the run ended; its files are complete and in place");
-  }
+  return RunResult::kWritten;
+}
 
+}  // namespace
+
+RunResult RunWeather(Run& run, const RunParameters& parameters) {
+  const RunResult result = WriteAndCommit(run, parameters);
+  if (result == RunResult::kNoText) return result;
+  // From here a signal no longer changes what the run did: its files are in place (or
+  // it wrote none). The statistics are shown all the same (the full-screen program's box
+  // closes at once on a signal that it has heard of; nubis-run says so at its end).
   run.messages.CloseInfo();
   run.messages.ShowError(FinalText(run), "NUBIS06 finished");
-  return RunResult::kWritten;
+  return result;
 }
 
 }  // namespace nubis

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <exception>
 
+#include "dos/Break.h"
 #include "dos/Fatal.h"
 
 namespace nubis::tui {
@@ -41,8 +42,10 @@ dos::FatalHook previousFatalHook = nullptr;
 dos::InterruptHook previousInterruptHook = nullptr;
 bool atExitRegistered = false;
 
-void OnQuitSignal(int) {
+void OnQuitSignal(int signal) {
   quitRequested.store(true);
+  // Kept for the exit status, and a wait for input ends on it.
+  dos::NoteBreak(signal);
 }
 
 void OnCrashSignal(int signal) {

@@ -9,8 +9,9 @@
 // - the fatal file-error path of dos/ (a fatal hook, then the previous hook, which may
 //   now print its message on the restored terminal), and the same for a run that a
 //   signal ends (dos::InterruptedExit);
-// - SIGINT, SIGTERM and SIGHUP only set a flag: the event loop turns it into a quit
-//   request and the program ends the normal way;
+// - SIGINT, SIGTERM and SIGHUP only set a flag and note the break (dos/Break.h, which
+//   keeps the signal for the exit status): the event loop turns the flag into a quit
+//   request, every modal loop ends, and the program ends the normal way;
 // - SIGSEGV, SIGABRT, SIGBUS and SIGFPE, where nothing but async-signal-safe calls may
 //   run: the handler writes a reset string built in advance, puts the saved terminal
 //   modes back, and raises the signal again for its previous handler or the default.

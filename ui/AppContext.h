@@ -40,6 +40,9 @@ struct AppContext {
   // What the run writes to the standard output is kept here and written out once the
   // screen is given back.
   std::string standardOutput;
+  // What the program says on stderr once the screen is given back (a run that a signal
+  // came to after its files were in place), or empty.
+  std::string endNote;
   // Picks a file as the program's file dialog does (SelectFile): the chosen file's full
   // path, or empty when cancelled. Left empty, the file dialog runs; tests put their
   // own picker here.

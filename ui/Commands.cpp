@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "briefing/RunMap.h"
+#include "dos/Break.h"
 #include "dos/Clock.h"
 #include "dos/FileSystem.h"
 #include "dos/IoError.h"
@@ -212,6 +213,12 @@ void RunCommand(AppContext& app) {
   run.observer = &recorder;
   const RunResult result = RunWeather(run, p);
   app.standardOutput += printed.str();
+  // A signal that came as the run ended (while its files went into place, or in the
+  // final box) ends the program, but the run is done: said once the screen is given back.
+  if (const int signal = dos::BreakSignal()) {
+    app.endNote = std::string(dos::SignalName(signal)) +
+                  " as the run ended: the run was complete and its files are in place";
+  }
   WarnNoEndedReport(app);
   WarnRunOnReports(app, run.runOn);
   WarnControlLines(app, run.controlLines);

@@ -1,6 +1,9 @@
 #include "ui/Shell.h"
 
+#include <csignal>
 #include <iostream>
+
+#include "dos/Break.h"
 
 #include "dos/Fatal.h"
 #include "dos/FileSystem.h"
@@ -132,7 +135,13 @@ std::string FindHelpFile(std::string_view name) {
   return dos::FileExists(path) ? dos::ExpandPath(path) : std::string();
 }
 
-int RunNubis(Backend& backend, dos::Clock& clock, std::string& printed) {
+int ExitStatusAfterSignals(bool userChoseExit) {
+  const int signal = dos::BreakSignal();
+  if (signal == 0 || (userChoseExit && signal == SIGHUP)) return 0;
+  return 128 + signal;
+}
+
+int RunNubis(Backend& backend, dos::Clock& clock, std::string& printed, std::string* said) {
   CommandBuilder builder;
   BuildMenus(builder);
   ShellApp shell(backend, builder);
@@ -153,7 +162,10 @@ int RunNubis(Backend& backend, dos::Clock& clock, std::string& printed) {
   dos::SetFatalHook(previousFatalHook);
   fatalShell = nullptr;
   printed = app.standardOutput;
-  return 0;
+  if (said != nullptr) *said = app.endNote;
+  // The program's own loop ends on Alt-X; a quit request (a signal, the input gone)
+  // ends it by way of every modal loop.
+  return ExitStatusAfterSignals(!shell.quitting());
 }
 
 }  // namespace nubis

@@ -58,9 +58,17 @@ std::string FindHelpFile(std::string_view name);
 inline constexpr std::string_view kTitleEntry = "  NUBIS 0.6  real weather for FS 5.1";
 
 // The main routine: builds the shell, loads the settings and the station directory,
-// runs until Alt-X, and returns the exit status. What the program had to write to the
-// standard output while the screen was up is left in `printed`, for the caller to write
-// once the terminal is given back.
-int RunNubis(tui::Backend& backend, dos::Clock& clock, std::string& printed);
+// runs until Alt-X or a signal, and returns the exit status (ExitStatusAfterSignals).
+// What the program had to write to the standard output while the screen was up is left
+// in `printed`, and what it has to say on stderr in `said` (empty, or a line without
+// its end), for the caller to write once the terminal is given back.
+int RunNubis(tui::Backend& backend, dos::Clock& clock, std::string& printed,
+             std::string* said = nullptr);
+
+// The exit status of the program at its end: 0, or 128 + the signal (SIGINT, SIGTERM,
+// SIGHUP) that ended it, as a shell reports a program that a signal ended. A SIGHUP
+// that comes once the user has chosen Alt-X (the terminal closed as the program ends)
+// leaves it 0.
+int ExitStatusAfterSignals(bool userChoseExit);
 
 }  // namespace nubis

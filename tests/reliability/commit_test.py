@@ -20,9 +20,10 @@ name their generation, and whose start directory holds an older listing. The cas
 - 20 pairs of runs started at once, in one start directory (same area and different
   areas) and from two start directories onto one output directory: one succeeds whole,
   the other fails with 32 at once, nothing is mixed;
-- SIGINT, SIGTERM and SIGHUP at several points of a run: before the outputs go into
-  place, exit 128 + the signal and nothing changed; while they do, exit 128 + the signal
-  with the run complete;
+- SIGINT, SIGTERM and SIGHUP at every system call from the commit on and at random ones
+  before it: exit 0 with the new generation whole and in place, or 128 + the signal with
+  nothing changed, never anything else; and while the run waits on its input, a pipe
+  with no writer yet or one whose writer stalls: the wait ends, 128 + the signal;
 - hostile station lists and "##" lines: the statement-form checker finds nothing in the
   adventures, and the user is told once of the skipped station lines.
 
@@ -34,6 +35,7 @@ names of the parts in main) runs only those parts.
 
 import concurrent.futures
 import os
+import random
 import re
 import shutil
 import signal
@@ -559,9 +561,90 @@ def interrupted_run(what, number, code, err, before, after):
     record(after == before, "%s: nothing changed" % what)
 
 
+def problems_of_a_whole_run(before, after):
+    """What keeps `after` from being `before` with the new generation whole and in place:
+    every generation one number up (the oldest gone), the whole new adventure and
+    listing, no temporary file, nothing else changed."""
+    adventure, listing = REFERENCE["ALONE"]
+    expected = {}
+    for rel, data in before.items():
+        m = GENERATION.match(rel)
+        if m and m["dir"] == "ADV/":
+            if int(m["n"]) < KEEP:
+                expected["ADV/NUBIS%02d%s" % (int(m["n"]) + 1, m["ext"])] = data
+        elif rel != "NUBIS.RPT":
+            expected[rel] = data
+    found = []
+    for rel in sorted(set(expected) | set(after)):
+        if rel == "ADV/NUBIS00.TXT":
+            if masked(after.get(rel, b"")) != adventure:
+                found.append("ADV/NUBIS00.TXT is not the whole new adventure")
+        elif rel == "NUBIS.RPT":
+            if after.get(rel) != listing:
+                found.append("NUBIS.RPT is not the whole new listing")
+        elif after.get(rel) != expected.get(rel):
+            found.append(("changed " if rel in after and rel in expected else
+                          "left " if rel in after else "lost ") + rel)
+    if "ADV/NUBIS00.TXT" not in after:
+        found.append("no new ADV/NUBIS00.TXT")
+    if "NUBIS.RPT" not in after:
+        found.append("no new NUBIS.RPT")
+    return found
+
+
+def status_matches_files(what, name, number, code, err, before, after, said=False):
+    """A signal at any moment: exit 0 with the new generation whole and in place (with
+    `said`, and a word that the signal came as the run ended), or 128 + the signal with
+    everything as it was (a signal that comes before the run has begun kills it as it
+    would any program: nothing to say, nothing changed)."""
+    if code == 0:
+        found = problems_of_a_whole_run(before, after)
+        if said and "%s as the run ended: the run was complete and its files are in place" \
+                % name not in err:
+            found.append("stderr does not say the run was complete (%r)" % err)
+        record(not found, "%s: exit 0, the run whole and in place: %s" % (what, found))
+    elif code in (128 + number, -number):
+        found = [] if after == before else ["files changed: %s" % sorted(
+            r for r in set(before) | set(after) if before.get(r) != after.get(r))]
+        if code == 128 + number and not ("the run was interrupted" in err and
+                                         "nothing was changed" in err):
+            found.append("stderr does not say nothing was changed (%r)" % err)
+        record(not found, "%s: exit %d, nothing changed: %s" % (what, 128 + number, found))
+    else:
+        record(False, "%s: exit %d, neither 0 nor %d (%r)" % (what, code, 128 + number, err))
+
+
+def asleep(pid):
+    """True once the run's main thread sleeps: in a run that reads a pipe, only the wait
+    for its input does."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0] == "S"
+    except OSError:
+        return False
+
+
+def unread(fd):
+    """The bytes written into a pipe that its reader has not taken yet."""
+    import array
+    import fcntl
+    import termios
+    n = array.array("i", [0])
+    fcntl.ioctl(fd, termios.FIONREAD, n, True)
+    return n[0]
+
+
+def wait_until(condition, proc):
+    deadline = time.time() + 60
+    while not condition() and proc.poll() is None and time.time() < deadline:
+        time.sleep(0.005)
+    return condition()
+
+
 def signal_while_waiting(name, number, point):
-    """The run waits for its observations (before they are opened, or half-way through
-    them) when the signal comes."""
+    """The run waits for its observations when the signal comes: before the pipe has a
+    writer, or once a writer has given half of them and stalls (the pipe open, nothing
+    more in it). The wait ends on the signal; the run ends with nothing changed."""
     what = "%s %s" % (name, point)
     obs = open(os.path.join(FIXTURE, "OBS/LONDON.OBS"), "rb").read()
     with Scratch() as s:
@@ -569,71 +652,89 @@ def signal_while_waiting(name, number, point):
         before = snapshot(s.path)
         p = subprocess.Popen([NUBIS_RUN, "--area", "ALONE", "--module", "ADV/MODULE.TXT", pipe],
                              cwd=s.path, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        writer = None
         if point == "while the observations are opened":
             # Said once the directories are locked, just before the file is opened.
             first = p.stdout.readline()
             record(b"ICAO-Locator have been loaded" in first, "%s: the run began (%r)"
                    % (what, first))
             p.send_signal(number)
-            feed(pipe, obs, p)
         else:
-            with open_writer(pipe, p) as f:
-                f.write(obs[: len(obs) // 2])
-                f.flush()
-                deadline = time.time() + 30
-                while not os.path.exists(s.host("ADV/NUBIS00.$$$")) and time.time() < deadline:
-                    time.sleep(0.01)
-                time.sleep(0.1)
-                p.send_signal(number)
-                time.sleep(0.1)
-                f.write(obs[len(obs) // 2:])
-        _, err = p.communicate(timeout=60)
+            # The temporary outputs are made just before the first read.
+            if point == "while a writer stalls half-way":
+                writer = open_writer(pipe, p)
+                if writer is not None:
+                    writer.write(obs[: len(obs) // 2])
+                    writer.flush()
+            started = wait_until(lambda: os.path.exists(s.host("ADV/NUBIS00.$$$")), p)
+            waiting = started and wait_until(
+                lambda: asleep(p.pid) and (writer is None or unread(writer.fileno()) == 0), p)
+            record(waiting, "%s: the run waits for its input" % what)
+            p.send_signal(number)
+        try:
+            _, err = p.communicate(timeout=60)
+        except subprocess.TimeoutExpired:
+            p.kill()
+            _, err = p.communicate()
+            record(False, "%s: the signal did not end the run's wait" % what)
+        finally:
+            if writer is not None:
+                try:
+                    writer.close()
+                except BrokenPipeError:
+                    pass
         shutil.rmtree(os.path.dirname(pipe))
         interrupted_run(what, number, p.returncode, err.decode("latin-1"), before,
                         snapshot(s.path))
 
 
-def signal_at(name, number, call, during_commit):
+def signal_at(name, number, call, printed=None):
+    """A signal at one system call; with `printed`, a call where the run prints that
+    text, which it must print all the same, and say that the run was complete."""
     what = "%s at %s #%d" % (name, call[0], call[1])
     with Scratch() as s:
         before = snapshot(s.path)
-        code, _, err = run(s.path, ALONE, injected(call[0], call[1], "signal=" + name[3:]))
-        after = snapshot(s.path)
-        if not during_commit:
-            interrupted_run(what, number, code, err, before, after)
-            return
-        record(code == 128 + number, "%s: exit %d (got %d: %r)" % (what, 128 + number, code, err))
-        record("complete and in place" in err, "%s: says the run is complete (%r)" % (what, err))
-        found = [p for p in problems_after_a_kill(before, after)]
-        adventure, listing = REFERENCE["ALONE"]
-        if masked(after.get("ADV/NUBIS00.TXT", b"")) != adventure or after["NUBIS.RPT"] != listing:
-            found.append("the run is not complete")
-        record(not found, "%s: the run complete: %s" % (what, found))
+        code, out, err = run(s.path, ALONE, injected(call[0], call[1], "signal=" + name[3:]))
+        status_matches_files(what, name, number, code, err, before, snapshot(s.path),
+                             said=printed is not None)
+        if printed is not None:
+            record(code == 0 and printed in out, "%s: %r printed (%r)" % (what, printed, out))
+        return code
 
 
 def signals():
     for name, number in SIGNALS:
-        for point in ("while the observations are opened", "half-way through the observations"):
+        for point in ("while the observations are opened", "before the pipe has a writer",
+                      "while a writer stalls half-way"):
             signal_while_waiting(name, number, point)
     if STRACE is not None:
         skip("signals at chosen system calls", STRACE)
         return
     calls = traced_calls(ALONE)
-
-    def first(predicate):
-        return next(c for c in calls if predicate(c))
-    points = [
-        (first(lambda c: c[0] == "flock"), False),                      # the first lock
-        (first(lambda c: c[0] == "openat" and "LONDON.OBS" in c[2]), False),
-        (first(lambda c: c[0] == "openat" and "MODULE.TXT" in c[2]), False),
-        (first(lambda c: c[0] == "write" and ".$$$>" in c[2]), False),
-        (first(lambda c: c[0] == "fsync"), False),                      # the first sync
-        (first(lambda c: c[0] in ("link", "rename", "renameat2")), True),  # renumbering
-        (first(lambda c: c[0] == "rename"), True),                      # the listing
-    ]
-    for name, number in SIGNALS:
-        for call, during_commit in points:
-            signal_at(name, number, call, during_commit)
+    # The commit: from the first new name of a generation to the listing's rename.
+    commit = next(i for i, c in enumerate(calls) if c[0] in ("link", "rename", "renameat2"))
+    placed = max(i for i, c in enumerate(calls) if c[0] in ("rename", "renameat2"))
+    # Every call after the files are in place, with each signal; random moments before
+    # and while they go into place.
+    seed = int(os.environ.get("NUBIS_SIGNAL_SEED", time.time_ns() % 1000000))
+    print("signals at random moments: NUBIS_SIGNAL_SEED=%d" % seed)
+    rng = random.Random(seed)
+    cases = [(name, number, i) for i in range(placed + 1, len(calls)) for name, number in SIGNALS]
+    for span in (range(commit), range(commit, placed + 1)):
+        cases += [(*rng.choice(SIGNALS), i) for i in rng.sample(span, min(len(span), 80))]
+    with concurrent.futures.ThreadPoolExecutor(WORKERS) as pool:
+        codes = list(pool.map(lambda c: signal_at(c[0], c[1], calls[c[2]]), cases))
+    after_commit = [code for (_, _, i), code in zip(cases, codes) if i > placed]
+    record(after_commit and all(code == 0 for code in after_commit),
+           "a signal after the files are in place always ends in 0 (%d cases)"
+           % len(after_commit))
+    record(any(code > 128 for code in codes), "some signals came before the commit")
+    print("a signal at %d moments of a run" % len(cases))
+    # The statistics and the paths are printed although the signal came as they were.
+    console = [c for c in calls[placed:] if c[0] == "write" and c[2].startswith("1<")]
+    for call, printed in ((console[0], "Stations written...:"), (console[-1], "Listing: ")):
+        for name, number in SIGNALS:
+            signal_at(name, number, call, printed)
 
 
 # -- hostile input ----------------------------------------------------------------------

@@ -6,13 +6,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
+#include <string>
 #include <vector>
 
+#include "dos/Break.h"
 #include "tui/HeadlessBackend.h"
 #include "tui/TerminalColors.h"
 #include "ui/AppPalettes.h"
 #include "tui/Snapshot.h"
+#include "tui/TerminalRestore.h"
 #include "tests/support/TempDir.h"
 
 namespace nubis {
@@ -135,6 +139,90 @@ class FilmingBackend : public HeadlessBackend {
   }
   std::vector<ScreenBuffer> frames;
 };
+
+// A screen whose user sends a signal: once the screen shows a text, or as Alt-X is
+// handed out. The quit request of the signal comes out of Poll, as from a terminal.
+class SignallingBackend : public HeadlessBackend {
+ public:
+  SignallingBackend(std::string shown, int signal) : shown_(std::move(shown)), signal_(signal) {}
+  Event Poll(int timeoutMs) override {
+    if (!raised_ && !shown_.empty() && Snapshot(presented()).find(shown_) != std::string::npos) {
+      Raise();
+    }
+    if (TerminalRestore::TakeQuitRequest()) return Event::QuitRequest();
+    const Event event = HeadlessBackend::Poll(timeoutMs);
+    if (!raised_ && shown_.empty() && event.kind == EventKind::kKeyDown &&
+        event.key.code == kKeyAltX) {
+      Raise();
+    }
+    return event;
+  }
+  bool raised() const { return raised_; }
+
+ private:
+  void Raise() {
+    raised_ = true;
+    std::raise(signal_);
+  }
+  std::string shown_;
+  int signal_;
+  bool raised_ = false;
+};
+
+// A signal ends the program wherever it is, in any box, the final box of a run included:
+// 128 + the signal. Only a SIGHUP after Alt-X (the terminal closed as the program ends)
+// leaves the status 0. A signal in the final box says that the run's files are in place.
+TEST_F(ShellScreen, ASignalEndsTheProgramInAnyBox) {
+  dir.WriteFile("ICAO.DAT", "06670 LSZH  4746    855  432    ZURICH-KLOTEN  \r\n");
+  dir.WriteFile("NUBIS06.INI",
+                "OBS\r\nADV\r\nSHOP\r\n"
+                "CFG ZURICH    0 0 0   N51.47 W000.46  N47.46 E008.55   200 EGLL LSZH\r\n");
+  dir.WriteFile("OBS/ZURICH.OBS", "LSZH 221150Z 24008KT 9999 FEW030 05/01 Q1016=\r\n");
+  const struct {
+    const char* what;
+    std::vector<std::uint16_t> keys;
+    const char* shown;  // the signal comes once this is on the screen; empty: at Alt-X
+    int signal;
+    int status;
+    bool runComplete;
+  } cases[] = {
+      {"the main screen", {}, "F9 Run", SIGINT, 130, false},
+      {"the Environment dialog", {kKeyAltN}, "Environment Settings", SIGTERM, 143, false},
+      {"the area chooser", {kKeyF3, kKeyEnter}, "Choose Area layout", SIGHUP, 129, false},
+      {"the final box of a run", {kKeyF3, kKeyEnter, kKeyEnter, kKeyF9}, "NUBIS06 finished",
+       SIGTERM, 143, true},
+      {"the final box of a run, SIGHUP", {kKeyF3, kKeyEnter, kKeyEnter, kKeyF9},
+       "NUBIS06 finished", SIGHUP, 129, true},
+      {"SIGHUP after Alt-X", {kKeyAltX}, "", SIGHUP, 0, false},
+      {"SIGTERM after Alt-X", {kKeyAltX}, "", SIGTERM, 143, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dir.Host("SHOP/NUBIS00.TXT"));
+    TerminalRestore restore([] {});
+    SignallingBackend backend(c.shown, c.signal);
+    for (const std::uint16_t key : c.keys) backend.PushKey(key);
+    // Keys the program never reads when the signal ends it where it is: the box would
+    // take the Enter, the main screen the Alt-X.
+    const std::size_t unread = c.shown[0] != '\0' ? 2 : 0;
+    if (unread != 0) {
+      backend.PushKey(kKeyEnter);
+      backend.PushKey(kKeyAltX);
+    }
+    dos::FixedClock clock(dos::Date{1997, 3, 5, 3}, dos::TimeOfDay{9, 7, 30, 0});
+    std::string printed;
+    std::string said;
+    EXPECT_EQ(c.status, RunNubis(backend, clock, printed, &said));
+    EXPECT_TRUE(backend.raised());
+    EXPECT_EQ(unread, backend.pendingEvents());
+    EXPECT_EQ(c.runComplete, dir.Exists("SHOP/NUBIS00.TXT"));
+    EXPECT_EQ(c.runComplete, said.find("the run was complete and its files are in place") !=
+                                 std::string::npos)
+        << said;
+    dos::ForgetBreak();
+    TerminalRestore::TakeQuitRequest();
+  }
+}
 
 TEST_F(ShellScreen, HelpWithoutAHelpFileSaysSoAndTheProgramGoesOn) {
   FilmingBackend backend;
