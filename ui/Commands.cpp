@@ -215,7 +215,7 @@ void RunCommand(AppContext& app) {
   app.standardOutput += printed.str();
   // A signal that came as the run ended (while its files went into place, or in the
   // final box) ends the program, but the run is done: said once the screen is given back.
-  if (const int signal = dos::BreakSignal()) {
+  if (const int signal = dos::BreakSignal(); signal != 0 && result == RunResult::kWritten) {
     app.endNote = std::string(dos::SignalName(signal)) +
                   " as the run ended: the run was complete and its files are in place";
   }
