@@ -2,33 +2,20 @@
 // The weather map of a run, as an SVG picture: land and borders, a graticule, the route
 // and the area's outline as the area test bounds it, and each written station with its
 // flight category, code, wind barb and sky cover; stations of the area that sent no
-// report in grey.
+// report in grey. The projection is MapProjection's, the symbols MapSymbols', the codes'
+// places LabelPlacer's.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "briefing/FlightCategory.h"
+#include "briefing/MapSymbols.h"
 #include "context/Run.h"
-#include "text/Text.h"
 
 namespace nubis {
 
 class StationDirectory;
-
-// What the map shows of one written station, taken from its decoded report.
-struct MappedStation {
-  std::uint16_t number = 0;  // in the station directory
-  Text<4> code;
-  FlightCategory category = FlightCategory::kUnknown;
-  bool windFound = false;
-  bool windVariable = false;  // VRB: no direction to draw
-  int windDirection = 0;      // degrees, where the wind comes from
-  int windSpeed = 0;          // knots
-  bool skyObscured = false;   // vertical visibility
-  int skyOktas = 0;           // the most of any layer, 0 for a clear sky
-};
 
 // Told by the run of every written station (install it as run.observer).
 class RunMapRecorder : public RunObserver {

@@ -85,6 +85,7 @@ struct RunState {
 struct ListingState {
   std::int16_t pageNumber = 0;  // 0 while no page has been started
   std::int16_t pageLines = 0;   // report lines on the current page
+  Text<11> firstHeaderTime;     // the bulletin time the first page's header shows
 };
 
 // Reports that seem to run into the next one: after a report's own time group comes

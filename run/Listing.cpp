@@ -35,6 +35,7 @@ void WriteListingHeader(Run& run) {
       ' ').view());
   BlankControls(title);
   Put(run, title + "Page: " + std::string(IntToText(listing.pageNumber).view()));
+  if (listing.pageNumber == 1) listing.firstHeaderTime = run.state.bulletinTime;
   Put(run, "Flight Simulation Aviation Routine Weather Report at " + run.state.bulletinTime);
   Put(run, std::string(70, '\xC4'));  // the single horizontal line of code page 437
 }

@@ -17,8 +17,11 @@ Usage: briefing_test.py NUBIS_RUN
    reason when Chromium cannot run here).
 """
 
+import html
+import json
 import math
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -47,6 +50,8 @@ STATIONS = [
     ("LEFT", 1040, 2100, 300, "24010KT 9999 OVC007 20/10 Q1013"),  # IFR: 700 ft above 300 m
     ("RGHT", 950, 2100, 0, "24010KT 1200 FG VV003 20/10 Q1013"),  # LIFR
     ("NORP", 1020, 2140, 0, "24010KT 9999 FEW040 20/10 Q1013"),   # no report in MAP.OBS
+    ("CLRS", 960, 2060, 0, "24010KT 9999 SKC 20/10 Q1013"),       # VFR under a clear sky
+    ("NOCA", 1030, 2040, 0, "24010KT 20/10 Q1013"),               # no category: no visibility
     ("FARN", 1100, 2100, 0, "24010KT 9999 FEW040 20/10 Q1013"),   # 60 NM off: outside
     ("BYND", 1000, 2250, 0, "24010KT 9999 FEW040 20/10 Q1013"),   # 30 NM beyond: outside
     ("ONRT", 1010, 2150, 0, None),  # the same code again: no report can name this line
@@ -85,7 +90,8 @@ AREAS = [
     ("EAST", 0, 0, ("N10.00", "E020.00"), ("N10.00", "E022.00"), 60,
      [("BEHD", "-12.0", "0.0", "-"), ("ONRT", "60.0", "0.0", "-"),
       ("NORP", "84.0", "12.0", "L"), ("LEFT", "60.0", "24.0", "L"),
-      ("RGHT", "60.0", "30.0", "R")]),
+      ("RGHT", "60.0", "30.0", "R"), ("CLRS", "36.0", "24.0", "R"),
+      ("NOCA", "24.0", "18.0", "L")]),
     # The adventure's hemisphere choices change the written positions, not the area.
     ("SOUTH", 1, 1, ("S33.00", "W070.00"), ("S30.00", "W070.00"), 40,
      [("SONL", "90.0", "0.0", "-"), ("SEST", "90.0", "12.0", "R"),
@@ -105,7 +111,7 @@ AREAS = [
 
 CATEGORY_COLOURS = {"VFR": (0x00, 0xA0, 0x00), "MVFR": (0x00, 0x50, 0xFF),
                     "IFR": (0xE0, 0x00, 0x00), "LIFR": (0xE0, 0x00, 0xE0)}
-MAP_CATEGORIES = {"BEHD": "VFR", "ONRT": "MVFR", "LEFT": "IFR", "RGHT": "LIFR"}
+MAP_CATEGORIES = {"BEHD": "VFR", "ONRT": "MVFR", "LEFT": "IFR", "RGHT": "LIFR", "CLRS": "VFR"}
 
 
 def station_line(wmo, code, lat, lon, elevation, name):
@@ -140,7 +146,28 @@ def make_fixture():
     # A name with a markup character, which the map's title must escape.
     with open(os.path.join(d, "OBS", "M&P.OBS"), "w", newline="\r\n") as f:
         f.write("##221150\n" + "\n".join(r for r in reports if not r.startswith("NORP")) + "\n")
+    # Two bulletins: the listing is headed by the first one's time.
+    with open(os.path.join(d, "OBS", "TWO.OBS"), "w", newline="\r\n") as f:
+        f.write("##221150\n" + "\n".join(reports[:3]) + "\n##231200\n" +
+                "\n".join(reports[3:]) + "\n")
     return d
+
+
+def check_bulletin_times(d):
+    """The map names the bulletin time that heads the listing, and the last one where the
+    file has more."""
+    for obs, times in (("OBS/ALL.OBS", ["22/1150"]), ("OBS/TWO.OBS", ["22/1150", "23/1200"])):
+        svg_path = os.path.join(d, "times.svg")
+        rc, out, err = run(d, "--area", "EAST", "--map", svg_path, obs)
+        check(rc == 0, f"{obs}: the run exits 0 (got {rc}: {err.strip()})")
+        with open(os.path.join(d, "NUBIS.RPT"), "rb") as f:
+            header = f.read().decode("latin-1").split("\r\n")[1]
+        listed = header.rsplit(" ", 1)[-1]
+        subtitle = "".join(ET.parse(svg_path).getroot().findall(SVG_NS + "text")[1].itertext())
+        named = re.findall(r"\d\d/\d{4}", subtitle)
+        check(listed == times[0] and named == times,
+              f"{obs}: the map names {times}, the listing's first (listing {listed!r}, "
+              f"map {subtitle!r})")
 
 
 def run(cwd, *args):
@@ -272,29 +299,36 @@ def check_map(d):
     codes = sorted(g.get("data-code") for g in stations)
     check(codes == written, f"one station symbol per written station (got {codes}, "
                             f"the run wrote {written})")
-    dots = {}
+    labels = {t.get("data-code"): "".join(t.itertext()) for t in root.iter(SVG_NS + "text")
+              if t.get("class") == "label"}
     for g in stations:
         code = g.get("data-code")
-        texts = ["".join(t.itertext()) for t in g.iter(SVG_NS + "text")]
-        check(code in texts, f"{code}: its symbol shows its code")
-        circles = [c for c in g.iter(SVG_NS + "circle") if c.get("class") == "dot"]
-        check(len(circles) == 1, f"{code}: one dot")
-        if circles:
-            fill = circles[0].get("fill", "")
+        check(labels.get(code) == code, f"{code}: the map shows its code (got {labels.get(code)})")
+        dots = [c for c in g.iter() if c.get("class") == "dot"]
+        check(len(dots) == 1, f"{code}: one dot")
+        if code == "NOCA":
+            # No category: a white square, unlike any sky symbol's ring.
+            check(dots and dots[0].tag == SVG_NS + "rect" and dots[0].get("fill") == "#ffffff",
+                  f"{code}: a white square for no category (got {[e.tag for e in dots]})")
+        elif dots:
+            fill = dots[0].get("fill", "")
             colour = tuple(int(fill[i:i + 2], 16) for i in (1, 3, 5))
-            check(colour == CATEGORY_COLOURS[MAP_CATEGORIES[code]],
-                  f"{code}: dot in the colour of {MAP_CATEGORIES[code]} (got {fill})")
-            dots[code] = colour
+            check(dots[0].tag == SVG_NS + "circle" and
+                  colour == CATEGORY_COLOURS[MAP_CATEGORIES[code]],
+                  f"{code}: a dot in the colour of {MAP_CATEGORIES[code]} (got {fill})")
+    check_symbols(root, stations)
     grey = [g.get("data-code") for g in root.iter(SVG_NS + "g")
             if g.get("class") == "station-unreported"]
     check(grey == ["NORP"], f"the station of the area without a report is grey (got {grey})")
 
-    # Where things must be: positions projected as the picture says it projects them.
-    west, north, scale = (float(root.get(k)) for k in ("data-west", "data-north", "data-scale"))
-    left, top = (float(v) for v in root.get("data-map").split()[:2])
-
+    # Where things must be: positions projected as the picture says it projects them
+    # (map_xy), which check_known_distances holds to the true distances.
     def xy(lat, lon):
-        return left + (lon - west) * scale, top + (north - lat) * scale
+        return map_xy(root, lat, lon)
+
+    if root.get("data-xscale") is None:
+        check(False, "the map says how it projects longitudes (data-xscale)")
+        return
 
     png_path = os.path.join(d, "east.png")
     reason = render(svg_path, png_path)
@@ -350,6 +384,39 @@ def check_map(d):
         check(not near(got, (0xFF, 0x80, 0x00), 60), f"no outline at {lat:.2f}/{lon:.2f} ({got})")
 
 
+def map_xy(root, lat, lon):
+    """Where the map says it draws a position: a degree of latitude is data-scale pixels, one
+    of longitude data-xscale, from the corner data-west/data-north; longitudes counted
+    east from the left edge, past 180 where the map runs on."""
+    west, north, scale, xscale = (float(root.get(k)) for k in
+                                  ("data-west", "data-north", "data-scale", "data-xscale"))
+    left, top = (float(v) for v in root.get("data-map").split()[:2])
+    return left + ((lon - west) % 360) * xscale, top + (north - lat) * scale
+
+
+def check_symbols(root, stations):
+    """The clear sky, the no-category dot and the wind symbols are told apart, on the map
+    and in its legend."""
+    by_code = {g.get("data-code"): g for g in stations}
+    clear = [s for s in by_code["CLRS"].iter() if s.get("class") == "sky"]
+    check(len(clear) == 1 and clear[0].get("data-oktas") == "0" and
+          [e.tag for e in clear[0]] == [SVG_NS + "circle"] and
+          clear[0][0].get("fill") == "#fff",
+          "CLRS: a clear sky is an empty ring")
+    noca = [e for e in by_code["NOCA"].iter() if e.get("class") == "dot"]
+    check(noca and noca[0].tag != clear[0][0].tag if clear else False,
+          "the no-category dot and the clear sky's ring are of different shapes")
+    legend = root.find(f".//{SVG_NS}g[@id='legend']")
+    text = " ".join("".join(t.itertext()) for t in legend.iter(SVG_NS + "text"))
+    for words in ("no category", "clear", "ring: 2 kt or less", "VRB5", "variable, 5 kt",
+                  "pennant 50"):
+        check(words in text, f"the legend explains {words!r} (legend: {text[:300]!r})")
+    legend_dot = [e for e in legend.iter() if e.get("class") == "dot" and
+                  e.get("fill") == "#ffffff"]
+    check(len(legend_dot) == 1 and legend_dot[0].tag == noca[0].tag,
+          "the legend's no-category dot is the map's")
+
+
 def check_refusals(d):
     for args, words in ((["--stations", "OBS/ALL.OBS"], "--stations runs nothing"),
                         (["--stations", "--map", "x.svg"], "--stations runs nothing"),
@@ -365,7 +432,7 @@ def check_refusals(d):
     rc, out, err = run(d, "--area", "EAST", "--map", "NO/SUCH/DIR/east.svg", "OBS/ALL.OBS")
     check(rc == 3 and "cannot write NO/SUCH/DIR/east.svg" in err,
           f"an unwritable map: DOS error 3 and a message (got {rc}: {err.strip()!r})")
-    check(sorted(listed_codes(d)) == ["BEHD", "LEFT", "NORP", "ONRT", "RGHT"],
+    check(sorted(listed_codes(d)) == ["BEHD", "CLRS", "LEFT", "NOCA", "NORP", "ONRT", "RGHT"],
           "... after a complete run")
 
 
@@ -393,9 +460,9 @@ REPO = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 # thousands of miles of a long way round the world.
 PACIFIC = [
     ("NADIAPIA", ("S17.76", "E177.44"), ("S13.83", "W171.77"), 100,
-     {"NFFN", "NFNA", "NSFA"}, 200, {"NSFA", "NFNL"}),
+     {"NFFN", "NFNA", "NSFA"}, 200, {"NSFA", "NFNL"}, [("NFFN", "NSFA"), ("NFNL", "NLWW")]),
     ("SHEMADAK", ("N52.71", "E174.11"), ("N51.88", "W176.64"), 100, {"PASY", "PADK"}, 150,
-     set()),
+     {"PASY", "PADK"}, [("PASY", "PADK")]),
 ]
 
 
@@ -410,6 +477,165 @@ def degrees_of(text):
     return (-1 if text[0] in "SW" else 1) * float(text[1:])
 
 
+def svg_positions(root):
+    """The centre of each station's dot, written (its symbol's dot) or grey, by code."""
+    dots = {}
+    for g in root.iter(SVG_NS + "g"):
+        if g.get("class") == "station":
+            e = next(x for x in g.iter() if x.get("class") == "dot")
+            if e.tag == SVG_NS + "rect":
+                dots[g.get("data-code")] = (float(e.get("x")) + float(e.get("width")) / 2,
+                                            float(e.get("y")) + float(e.get("height")) / 2)
+            else:
+                dots[g.get("data-code")] = (float(e.get("cx")), float(e.get("cy")))
+        elif g.get("class") == "station-unreported":
+            e = g.find(SVG_NS + "circle")
+            dots[g.get("data-code")] = (float(e.get("cx")), float(e.get("cy")))
+    return dots
+
+
+def pixels_per_mile(root):
+    """From the scale bar as drawn: its path's length and the miles written under it."""
+    scale = root.find(f".//{SVG_NS}g[@id='scale']")
+    m = re.match(r"M([\d.]+) [\d.]+V[\d.]+H([\d.]+)", scale.find(SVG_NS + "path").get("d"))
+    miles = "".join(scale.find(SVG_NS + "text").itertext())
+    return (float(m.group(2)) - float(m.group(1))) / float(miles.split()[0])
+
+
+def check_known_distances(name, root, positions, pairs):
+    """Stations' distances on the map, by its own scale bar, against their great-circle
+    distances: within 2 % for pairs along the route or near the middle latitude."""
+    dots, per_mile = svg_positions(root), pixels_per_mile(root)
+    for a, b in pairs:
+        if a not in dots or b not in dots:
+            check(False, f"{name}: {a} and {b} are on the map")
+            continue
+        want = great_circle_nm(*positions[a], *positions[b])
+        got = math.dist(dots[a], dots[b]) / per_mile
+        check(abs(got - want) <= 0.02 * want,
+              f"{name}: {a}-{b} is {got:.0f} NM on the map, {want:.0f} NM on the earth")
+
+
+def inside_polygon(point, polygon):
+    x, y = point
+    inside = False
+    for (x0, y0), (x1, y1) in zip(polygon, polygon[1:] + polygon[:1]):
+        if (y0 > y) != (y1 > y) and x < x0 + (y - y0) * (x1 - x0) / (y1 - y0):
+            inside = not inside
+    return inside
+
+
+def outline_points(root):
+    path = root.find(f".//{SVG_NS}path[@id='area-outline']")
+    if path is None:
+        return []
+    numbers = [float(v) for v in re.findall(r"-?[\d.]+", path.get("d"))]
+    return list(zip(numbers[0::2], numbers[1::2]))
+
+
+def frame_of(root):
+    left, top, width, height = (float(v) for v in root.get("data-map").split())
+    return left, top, left + width, top + height
+
+
+def measure_texts(svg_path):
+    """The boxes of the map's texts as headless Chromium lays them out: (class, code,
+    text, x, y, width, height) each; or the reason as text when it cannot run."""
+    browser = shutil.which("chromium") or shutil.which("chromium-browser")
+    if browser is None:
+        return "Chromium is not installed (Debian package chromium)"
+    with open(svg_path, encoding="utf-8") as f:
+        svg = f.read()
+    page = svg_path + ".html"
+    with open(page, "w", encoding="utf-8") as f:
+        f.write("<!DOCTYPE html><html><body style='margin:0'>" + svg[svg.index("<svg"):] +
+                "<pre id='out'></pre><script>var r = []; document.querySelectorAll('text')"
+                ".forEach(function (t) { var b = t.getBBox(); r.push([t.getAttribute('class') "
+                "|| t.parentNode.getAttribute('id') || '', t.getAttribute('data-code') || '', "
+                "t.textContent, b.x, b.y, b.width, b.height]); });"
+                "document.getElementById('out').textContent = JSON.stringify(r);</script>"
+                "</body></html>")
+    profile = tempfile.mkdtemp(prefix="nubis-chromium-")
+    try:
+        p = subprocess.run([browser, "--headless", "--no-sandbox", "--disable-gpu",
+                            "--user-data-dir=" + profile, "--dump-dom", "file://" + page],
+                           capture_output=True, timeout=120)
+    except subprocess.TimeoutExpired:
+        return "Chromium did not finish within 120 s"
+    finally:
+        shutil.rmtree(profile, ignore_errors=True)
+    m = re.search(r"<pre id=\"out\">(.*?)</pre>", p.stdout.decode("utf-8", "replace"), re.S)
+    if p.returncode != 0 or not m:
+        return "Chromium could not lay out the map here: " + p.stderr.decode("latin-1")[-300:]
+    return json.loads(html.unescape(m.group(1)))
+
+
+def check_labels(name, root, svg_path, shown):
+    """The codes `shown` (the route's ends and others that must stay readable) have their
+    label; as Chromium lays them out, every station's label lies inside the map and
+    covers no other label and no label of the graticule."""
+    labels = {t.get("data-code"): t for t in root.iter(SVG_NS + "text")
+              if t.get("class") == "label"}
+    for code in shown:
+        check(code in labels and "".join(labels[code].itertext()) == code,
+              f"{name}: {code} has its label")
+    boxes = measure_texts(svg_path)
+    if isinstance(boxes, str):
+        print(f"SKIP: {name}: the labels as laid out:", boxes)
+        return
+    left, top, right, bottom = frame_of(root)
+    stations = [b for b in boxes if b[0] == "label"]
+    check(len(stations) == len(labels), f"{name}: every label laid out ({len(stations)})")
+    outside = [b[1] for b in stations if b[3] < left or b[4] < top or b[3] + b[5] > right or
+               b[4] + b[6] > bottom]
+    check(not outside, f"{name}: every label inside the map (outside: {outside})")
+    graticule = [b for b in boxes if b[0] == "graticule-labels"]
+    # Half a pixel of the glyphs' own boxes may touch.
+    def overlap(a, b):
+        return (min(a[3] + a[5], b[3] + b[5]) - max(a[3], b[3]) > 0.5 and
+                min(a[4] + a[6], b[4] + b[6]) - max(a[4], b[4]) > 0.5)
+    clashes = [(a[2], b[2]) for i, a in enumerate(stations) for b in stations[i + 1:] + graticule
+               if overlap(a, b)]
+    check(not clashes, f"{name}: no label covers another (got {clashes[:8]})")
+
+
+# The demo's areas: codes that must be labelled (the route's ends, and EDDS beside the
+# Zurich map's edge) and pairs of stations whose distance the map must keep.
+DEMO_MAPS = [
+    ("ZURICH", "EUROPE.OBS", {"EGLL", "LSZH", "EDDS"},
+     [("EGLL", "LSZH"), ("EHAM", "LSGG"), ("ELLX", "LFPG")]),
+    ("ATLANTIC", "ATLANTIC.OBS", {"KJFK", "EGLL"}, [("KJFK", "CYQX")]),
+    ("ANDES", "ANDES.OBS", {"SCEL", "SKBO"}, [("SCEL", "SKBO"), ("SEGU", "SKCL")]),
+]
+
+
+def station_positions(icao_dat):
+    positions = {}
+    with open(icao_dat, encoding="latin-1") as f:
+        for line in f:
+            w = line.split()
+            if len(w) >= 4:
+                positions.setdefault(w[1], (int(w[2]) / 100, int(w[3]) / 100))
+    return positions
+
+
+def check_demo_maps():
+    d = tempfile.mkdtemp(prefix="nubis-demo-map-")
+    try:
+        work = os.path.join(d, "demo")
+        shutil.copytree(os.path.join(REPO, "demo"), work)
+        positions = station_positions(os.path.join(work, "ICAO.DAT"))
+        for name, obs, shown, pairs in DEMO_MAPS:
+            svg_path = os.path.join(work, name + ".svg")
+            rc, out, err = run(work, "--area", name, "--map", svg_path, "OBS/" + obs)
+            check(rc == 0, f"{name}: the demo's run with --map exits 0 (got {rc}: {err.strip()})")
+            root = ET.parse(svg_path).getroot()
+            check_known_distances(name, root, positions, pairs)
+            check_labels(name, root, svg_path, shown)
+    finally:
+        shutil.rmtree(d, ignore_errors=True)
+
+
 def check_routes_across_the_date_line():
     d = tempfile.mkdtemp(prefix="nubis-pacific-")
     try:
@@ -418,19 +644,17 @@ def check_routes_across_the_date_line():
         shutil.copy(os.path.join(REPO, "data", "ICAO.DAT"), d)
         with open(os.path.join(d, "NUBIS06.INI"), "w", newline="\r\n") as f:
             f.write("OBS\nADV\nFLTSHOP\n")
-            for name, start, end, width, _, _, _ in PACIFIC:
+            for name, start, end, width, _, _, _, _ in PACIFIC:
                 f.write(area_line(name, 0, 0, start, end, width) + "\n")
-        positions = {}
-        with open(os.path.join(d, "ICAO.DAT"), encoding="latin-1") as f:
-            for line in f:
-                w = line.split()
-                if len(w) >= 4:
-                    positions.setdefault(w[1], (int(w[2]) / 100, int(w[3]) / 100))
+        positions = station_positions(os.path.join(d, "ICAO.DAT"))
         with open(os.path.join(REPO, "tests", "data", "real-metars.txt"), encoding="latin-1") as f:
             reports = [line.strip() for line in f if line.strip()]
+        # The real reports hold none of the Aleutians: two made up for the route there.
+        reports += ["PASY 171150Z 27012KT 9999 SCT015 OVC030 05/03 A2990",
+                    "PADK 171156Z 25008KT 10SM BKN025 06/04 A2988"]
         with open(os.path.join(d, "OBS", "REAL.OBS"), "w", newline="\r\n") as f:
             f.write("##171200\n" + "\n".join(r + "=" for r in reports) + "\n")
-        for name, start, end, width, must, bound, must_run in PACIFIC:
+        for name, start, end, width, must, bound, must_run, pairs in PACIFIC:
             rc, out, err = run(d, "--stations", "--area", name, "--csv")
             check(rc == 0, f"{name}: --stations exits 0 (got {rc}: {err.strip()})")
             codes = [line.split(",")[0] for line in out.splitlines()[1:]]
@@ -451,11 +675,24 @@ def check_routes_across_the_date_line():
             # near the route that have a report.
             # A run that keeps no station writes nothing (65) and leaves the last listing.
             before = listed_codes(d) if os.path.exists(os.path.join(d, "NUBIS.RPT")) else []
-            rc, out, err = run(d, "--area", name, "OBS/REAL.OBS")
+            svg_path = os.path.join(d, name + ".svg")
+            rc, out, err = run(d, "--area", name, "--map", svg_path, "OBS/REAL.OBS")
             check(rc == 0 or (rc == 65 and "nothing was written" in err
                               and listed_codes(d) == before),
                   f"{name}: the run exits 0, or 65 having written nothing (got {rc}: {err.strip()})")
             kept = set(listed_codes(d)) if rc == 0 else set()
+            if rc == 0:
+                # The map runs on across the meridian: the route's length and the
+                # stations' distances are the earth's, and every station lies inside the
+                # drawn outline.
+                root = ET.parse(svg_path).getroot()
+                check_known_distances(name, root, positions, pairs)
+                dots = svg_positions(root)
+                outline = outline_points(root)
+                check(outline and set(dots) == set(codes) and
+                      all(inside_polygon(xy, outline) for xy in dots.values()),
+                      f"{name}: each station of the list on the map, inside the outline")
+                check_labels(name, root, svg_path, must & {"NFFN", "NSFA", "PASY", "PADK"})
             check(must_run <= kept <= set(codes),
                   f"{name}: the run keeps {sorted(must_run)} and no station off the list "
                   f"(kept {sorted(kept)[:20]}, {len(kept)} in all)")
@@ -465,12 +702,14 @@ def check_routes_across_the_date_line():
 
 def main():
     check_routes_across_the_date_line()
+    check_demo_maps()
     d = make_fixture()
     try:
         check_refusals(d)
         check_station_lists(d)
         check_map(d)
         check_map_of_a_code_page_437_name(d)
+        check_bulletin_times(d)
     finally:
         shutil.rmtree(d, ignore_errors=True)
     return CHECKS.summary()
