@@ -8,6 +8,7 @@
 #include "dos/IoError.h"
 #include "dos/TextFile.h"
 #include "settings/WeatherAreas.h"
+#include "text/Controls.h"
 #include "text/TextUtil.h"
 
 namespace nubis {
@@ -17,6 +18,8 @@ namespace {
 constexpr std::string_view kSettingsFile = "NUBIS06.INI";
 // The new settings are written here first and then renamed over the settings file.
 constexpr std::string_view kNewSettingsFile = "NUBIS06.$$$";
+// Of the areas left out for their numbers, a warning describes this many.
+constexpr std::int32_t kRefusedShown = 5;
 // Lines are read whole up to the longest path the host can open, so that a deep
 // directory comes back as it was saved.
 constexpr std::size_t kSettingsLineLength = 4096;
@@ -36,6 +39,35 @@ void CheckSave(int error, std::string_view operation, std::string_view file) {
 }
 
 }  // namespace
+
+std::string SettingsNotesText(const SettingsNotes& n) {
+  std::string text;
+  const auto line = [&text](const std::string& l) {
+    if (!text.empty()) text += '\r';
+    text += l;
+  };
+  if (n.controlLines != 0) {
+    line(std::to_string(n.controlLines) + " area line(s) hold control characters,");
+    line("read as blanks. The first is line " + std::to_string(n.firstControlLine) + ".");
+  }
+  if (n.refusedCount != 0) {
+    line(std::to_string(n.refusedCount) + " area(s) left out, their numbers out of range:");
+    for (const std::string& r : n.refused) line(r);
+    if (n.refusedCount > static_cast<std::int32_t>(n.refused.size())) {
+      line("and " + std::to_string(n.refusedCount - static_cast<std::int32_t>(n.refused.size())) +
+           " more.");
+    }
+  }
+  if (n.beyondTable != 0) {
+    line(std::to_string(n.beyondTable) + " area(s) beyond the " + std::to_string(kMaxAreas) +
+         " of the table left out,");
+    line("from line " + std::to_string(n.firstBeyondLine) + " on.");
+  }
+  if (n.refusedCount != 0 || n.beyondTable != 0) {
+    line("The lines left out stay in the file when it is saved.");
+  }
+  return text;
+}
 
 WeatherArea ParseAreaLine(std::string_view line) {
   WeatherArea a;
@@ -62,19 +94,42 @@ Str AreaLine(const WeatherArea& a) {
          PadLeft(a.width, 6, ' ') + " " + a.fromIcao + " " + a.toIcao;
 }
 
-bool ReadSettingsLines(AppSettings& settings, const std::vector<std::string_view>& lines) {
+bool ReadSettingsLines(AppSettings& settings, const std::vector<std::string_view>& lines,
+                       SettingsNotes* notes) {
+  SettingsNotes unused;
+  SettingsNotes& n = notes != nullptr ? *notes : unused;
+  n = SettingsNotes{};
   settings.areaCount = 0;
+  settings.untakenAreaLines.clear();
   // Without the cut of a text: three deep directories are longer than 255 characters.
   std::string collected;
+  std::int32_t lineNumber = 0;
   for (std::string_view line : lines) {
-    if (SubText(line, 1, 3) == "CFG") {
-      if (settings.areaCount >= kMaxAreas) continue;  // the table keeps the first 100
-      ++settings.areaCount;
-      settings.areas[settings.areaCount] = ParseAreaLine(line);
-    } else {
+    ++lineNumber;
+    if (SubText(line, 1, 3) != "CFG") {
       collected.append(line);
       collected.push_back(' ');
+      continue;
     }
+    // The name goes into the listing and the adventure; the blanks keep the columns.
+    std::string areaLine(line);
+    if (BlankControls(areaLine) != 0 && n.controlLines++ == 0) n.firstControlLine = lineNumber;
+    if (settings.areaCount >= kMaxAreas) {
+      if (n.beyondTable++ == 0) n.firstBeyondLine = lineNumber;
+      settings.untakenAreaLines.push_back(std::move(areaLine));
+      continue;
+    }
+    const WeatherArea area = ParseAreaLine(areaLine);
+    if (const std::optional<std::string> problem = AreaNumbersProblem(area)) {
+      if (n.refusedCount++ < kRefusedShown) {
+        n.refused.push_back("line " + std::to_string(lineNumber) + ": " +
+                            std::string(area.name.view()) + ", " + *problem);
+      }
+      settings.untakenAreaLines.push_back(std::move(areaLine));
+      continue;
+    }
+    ++settings.areaCount;
+    settings.areas[settings.areaCount] = area;
   }
   for (int i = settings.areaCount + 1; i <= kMaxAreas; ++i) settings.areas[i] = WeatherArea{};
   // A first start has an area to choose.
@@ -108,7 +163,12 @@ void LoadSettings(AppSettings& settings, MessageSink& messages) {
     dos::Check(file.Close(), "close", kSettingsFile);
   }
   const std::vector<std::string_view> views(lines.begin(), lines.end());
-  if (!ReadSettingsLines(settings, views)) {
+  SettingsNotes notes;
+  const bool directories = ReadSettingsLines(settings, views, &notes);
+  if (const std::string told = SettingsNotesText(notes); !told.empty()) {
+    messages.ShowError(told, kSettingsFile);
+  }
+  if (!directories) {
     ShowSetupMessage(messages);
     return;
   }
@@ -130,6 +190,9 @@ void SaveSettings(const AppSettings& settings) {
   }
   for (int i = 1; i <= settings.areaCount && i <= kMaxAreas; ++i) {
     CheckSave(file.WriteLine(AreaLine(settings.areas[i])), "write", kNewSettingsFile);
+  }
+  for (const std::string& line : settings.untakenAreaLines) {
+    CheckSave(file.WriteLine(line), "write", kNewSettingsFile);
   }
   // On the disk before it takes the old file's name: a power failure after the rename
   // must not leave an empty settings file.

@@ -104,6 +104,28 @@ bool StoreArea(AppSettings& settings, const WeatherArea& values, std::int16_t& a
   return true;
 }
 
+std::optional<std::string> AreaNumbersProblem(const WeatherArea& area) {
+  struct Position {
+    const char* what;
+    std::string_view text;
+    bool latitude;
+  };
+  const Position positions[] = {{"from latitude", area.fromLatitude.view(), true},
+                                {"from longitude", area.fromLongitude.view(), false},
+                                {"to latitude", area.toLatitude.view(), true},
+                                {"to longitude", area.toLongitude.view(), false}};
+  for (const Position& p : positions) {
+    if (p.latitude ? ValidLatitude(p.text) : ValidLongitude(p.text)) continue;
+    return std::string(p.what) + " \"" + std::string(p.text) + "\" is not " +
+           (p.latitude ? "N or S and 0 to 90" : "E or W and 0 to 180");
+  }
+  const Str width = Trim(area.width, 'B', ' ');
+  if (!IsNumeric(width) || TextToReal(width) < 0 || TextToReal(width) > kMaxAreaWidth) {
+    return "width \"" + std::string(width.view()) + "\" is not 0 to 32767 NM";
+  }
+  return std::nullopt;
+}
+
 bool ValidLatitude(std::string_view text) { return ValidPosition(text, 'N', 'S', 90); }
 bool ValidLongitude(std::string_view text) { return ValidPosition(text, 'E', 'W', 180); }
 

@@ -3,6 +3,8 @@
 // exchange slot of the sort; the selected area and the area being edited.
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "dos/MessageSink.h"
@@ -47,6 +49,16 @@ void LoadCurrentArea(const AppSettings& settings, int n, CurrentArea& current);
 // nothing is stored. Returns true when the area was stored.
 bool StoreArea(AppSettings& settings, const WeatherArea& values, std::int16_t& areaIndex,
                MessageSink& messages);
+
+// The widest area a run takes, in nautical miles: the most the area test measures. An
+// area over the whole globe needs about 24,200 in its measure, where a minute of arc of
+// longitude counts a mile at every latitude.
+inline constexpr double kMaxAreaWidth = 32767;
+
+// Why an area's numbers cannot be run, or nothing: each position a hemisphere letter
+// and a number (latitudes 0 to 90, longitudes 0 to 180, as ValidLatitude and
+// ValidLongitude have them), the width a number of 0 to kMaxAreaWidth nautical miles.
+std::optional<std::string> AreaNumbersProblem(const WeatherArea& area);
 
 bool ValidLatitude(std::string_view text);
 bool ValidLongitude(std::string_view text);

@@ -5,6 +5,7 @@
 
 #include "context/DecodedReport.h"
 #include "run/RunDriver.h"
+#include "settings/WeatherAreas.h"
 #include "text/TextUtil.h"
 #include "tui/Label.h"
 #include "tui/Program.h"
@@ -132,6 +133,12 @@ std::optional<Field> CheckArea(AppContext& app, Str& fromText, Str& toText) {
   // The run reads the width as a whole number; a fraction would give it width 0.
   if (!IsNumeric(a.width) || TextToInt(a.width) < 10) {
     app.shell.boxes().ShowError("Area Width must have a numeric value >= 10",
+                                "Invalid Value for Area-Width");
+    return Field::kWidth;
+  }
+  // Wider than the settings file takes back.
+  if (TextToReal(a.width) > kMaxAreaWidth) {
+    app.shell.boxes().ShowError("Area Width must have a numeric value <= 32767",
                                 "Invalid Value for Area-Width");
     return Field::kWidth;
   }

@@ -193,6 +193,44 @@ def written_files():
                   f"{what} in station names: listed by --stations ({code}, {out[:300]!r})")
             check_terminal(f"{what} in station names, --stations", out, err)
 
+    # In the settings, where an area's name meets the blanks after it (the columns of
+    # the line stay: a control character takes the place of a blank).
+    with Scratch() as s:
+        what = "ESC, BEL and DEL"
+        settings = s.read("NUBIS06.INI").split(b"\r\n")
+        settings[5] = settings[5][:10] + b"\x1b\x07\x7f" + settings[5][13:]
+        s.write("NUBIS06.INI", b"\r\n".join(settings))
+        code, out, err = s.run("--area", "ZURICH", "OBS/EUROPE.OBS")
+        check(code == 0, f"{what} in an area's name: the run succeeds ({code}, {err[-200:]!r})")
+        check(b"1 area line(s) hold control characters,\nread as blanks. The first is line 6."
+              in err, f"{what} in an area's name: counted ({err!r})")
+        check(s.read("NUBIS.RPT").startswith(b"NUBIS06/ZURICH / "),
+              f"{what} in an area's name: the listing's title names it")
+        check_terminal(f"{what} in an area's name", out, err)
+        check_written(f"{what} in an area's name", s, RUN_FILES)
+
+
+
+def numbers():
+    """Area lines whose numbers are no position or width: left out, each named by its
+    line, and a run asking for one is refused."""
+    for what, line in [("latitude NaN", b"CFG HOSTILE   0 0 0   NNAN0 W000.46  N47.46 E008.55   200"),
+                       ("longitude Inf", b"CFG HOSTILE   0 0 0   N51.47 WINF  N47.46 E008.55   200"),
+                       ("latitude 91", b"CFG HOSTILE   0 0 0   N91.00 W000.46  N47.46 E008.55   200"),
+                       ("longitude 181", b"CFG HOSTILE   0 0 0   N51.47 W000.46  N47.46 E181.00   200"),
+                       ("a negative width", b"CFG HOSTILE   0 0 0   N51.47 W000.46  N47.46 E008.55  -200"),
+                       ("a width of 1E9", b"CFG HOSTILE   0 0 0   N51.47 W000.46  N47.46 E008.55  1E9")]:
+        with Scratch() as s:
+            s.write("NUBIS06.INI", s.read("NUBIS06.INI") + line + b"\r\n")
+            code, out, err = s.run("--area", "HOSTILE", "OBS/EUROPE.OBS")
+            check(code == 64 and b"line 7: HOSTILE, " in err and
+                  b"no weather area named HOSTILE" in err,
+                  f"{what}: the area is refused, its line named ({code}, {err!r})")
+            check(not os.path.exists(s.host("NUBIS.RPT")), f"{what}: nothing written")
+            code, out, err = s.run("--area", "ZURICH", "OBS/EUROPE.OBS")
+            check(code == 0 and b"line 7: HOSTILE, " in err,
+                  f"{what}: another area runs, the warning told ({code}, {err!r})")
+
 
 class Victim:
     """A file outside the start directory that a link points to, and a name there that a
@@ -257,5 +295,6 @@ def links():
 
 terminal_output()
 written_files()
+numbers()
 links()
 sys.exit(CHECKS.summary())

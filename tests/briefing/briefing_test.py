@@ -105,8 +105,13 @@ AREAS = [
      [("DGLT", "120.0", "60.0", "L"), ("DGST", "198.0", "36.0", "R")]),
     ("POINT", 0, 0, ("N60.00", "E010.00"), ("N60.00", "E010.00"), 100,
      [("PTIN", "30.0", "0.0", "-"), ("PTEA", "30.0", "0.0", "-")]),
-    # A negative width leaves nothing inside, not even the route itself.
-    ("NEGATIVE", 0, 0, ("N10.00", "E020.00"), ("N10.00", "E022.00"), -10, []),
+]
+
+# Areas the settings hold that no run takes, for a number out of range: name, from, to,
+# width, what the warning says of it.
+REFUSED = [
+    ("NEGATIVE", ("N10.00", "E020.00"), ("N10.00", "E022.00"), -10,
+     'width "-10" is not 0 to 32767 NM'),
 ]
 
 CATEGORY_COLOURS = {"VFR": (0x00, 0xA0, 0x00), "MVFR": (0x00, 0x50, 0xFF),
@@ -140,6 +145,8 @@ def make_fixture():
         f.write("OBS\nADV\nFLTSHOP\n")
         for name, adv_lat, adv_lon, start, end, width, _ in AREAS:
             f.write(area_line(name, adv_lat, adv_lon, start, end, width) + "\n")
+        for name, start, end, width, _ in REFUSED:
+            f.write(area_line(name, 0, 0, start, end, width) + "\n")
     reports = ["%s 221150Z %s=" % (code, groups) for code, _, _, _, groups in STATIONS if groups]
     with open(os.path.join(d, "OBS", "ALL.OBS"), "w", newline="\r\n") as f:
         f.write("##221150\n" + "\n".join(reports) + "\n")
@@ -183,6 +190,14 @@ def listed_codes(d):
 
 
 def check_station_lists(d):
+    # An area refused for its numbers is named with its line of the settings, and no
+    # list or run takes it.
+    for number, (name, _, _, _, why) in enumerate(REFUSED, start=4 + len(AREAS)):
+        for args in (["--stations", "--area", name], ["--area", name, "OBS/ALL.OBS"]):
+            rc, out, err = run(d, *args)
+            check(rc == 64 and f"line {number}: {name}, {why}" in err and
+                  f"no weather area named {name}" in err,
+                  f"{name}: {args[0]} refuses the area, naming line {number} (got {rc}: {err!r})")
     for name, _, _, frm, to, width, expected in AREAS:
         rc, out, err = run(d, "--stations", "--area", name, "--csv")
         check(rc == 0, f"{name}: --stations --csv exits 0 (got {rc}: {err.strip()})")

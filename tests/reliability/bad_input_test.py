@@ -338,28 +338,35 @@ def long_station_list():
 
 def bad_settings():
     # Area lines with missing words, huge and negative numbers, positions and widths out
-    # of range: the first area of each runs.
+    # of range: an area whose positions or width are out of range is left out of the
+    # table, the warning naming its line, and the run takes the built-in WORLD; the
+    # others run as they are.
     areas = [
-        b"CFG",
-        b"CFG SHORT",
-        b"CFG SHORT 0 0",
-        b"CFG NOWIDTH 0 0 0 N51.48 W000.45 N51.50 E000.05",
-        b"CFG HUGE 99999999999 99999999999 99999999999 N99999999999 E99999999999 "
-        b"S99999999999 W99999999999 99999999999 EGLL EGLC",
-        b"CFG NEGATIVE -1 -1 -1 N-51.48 W-000.45 S-51.50 E-000.05 -80",
-        b"CFG WRAPS 256 257 259 N51.48 W000.45 N51.50 E000.05 80",
-        b"CFG FAR 0 0 0 N999.99 E999.99 S999.99 W999.99 80",
-        b"CFG NOWHERE 0 0 0 X51.48 Y000.45 Z51.50 Q000.05 80",
-        b"CFG ZEROWIDE 0 0 0 N51.48 W000.45 N51.50 E000.05 0",
-        b"CFG BACKWARD 0 0 0 N51.48 W000.45 N51.50 E000.05 -9999",
-        b"CFG WIDEST 0 0 0 N51.48 W000.45 N51.50 E000.05 99999",
-        b"CFG EXPONENT 0 0 0 N5E1 W1E2 N1E308 E-1E-308 1E308",
-        b"CFG POINTS 0 0 0 N. W. N.. E... .",
+        (b"CFG", True),
+        (b"CFG SHORT", True),
+        (b"CFG SHORT 0 0", True),
+        (b"CFG NOWIDTH 0 0 0 N51.48 W000.45 N51.50 E000.05", False),
+        (b"CFG HUGE 99999999999 99999999999 99999999999 N99999999999 E99999999999 "
+         b"S99999999999 W99999999999 99999999999 EGLL EGLC", True),
+        (b"CFG NEGATIVE -1 -1 -1 N-51.48 W-000.45 S-51.50 E-000.05 -80", True),
+        (b"CFG WRAPS 256 257 259 N51.48 W000.45 N51.50 E000.05 80", False),
+        (b"CFG FAR 0 0 0 N999.99 E999.99 S999.99 W999.99 80", True),
+        (b"CFG NOWHERE 0 0 0 X51.48 Y000.45 Z51.50 Q000.05 80", True),
+        (b"CFG ZEROWIDE 0 0 0 N51.48 W000.45 N51.50 E000.05 0", False),
+        (b"CFG BACKWARD 0 0 0 N51.48 W000.45 N51.50 E000.05 -9999", True),
+        (b"CFG WIDEST 0 0 0 N51.48 W000.45 N51.50 E000.05 99999", True),
+        (b"CFG WIDE 0 0 0 N51.48 W000.45 N51.50 E000.05 32767", False),
+        (b"CFG EXPONENT 0 0 0 N5E1 W1E2 N1E308 E-1E-308 1E308", True),
+        (b"CFG POINTS 0 0 0 N. W. N.. E... .", True),
+        (b"CFG NAN 0 0 0 NNAN0 WINF SNAN EINFINITY NAN", True),
     ]
-    for area in areas:
-        obs_run("settings %r" % area.decode(), open(os.path.join(FIXTURE, "OBS/LONDON.OBS"),
-                                                     "rb").read(),
-                settings=DIRECTORIES + area + b"\r\n", nothing=None)
+    for area, refused in areas:
+        what = "settings %r" % area.decode()
+        r = obs_run(what, open(os.path.join(FIXTURE, "OBS/LONDON.OBS"), "rb").read(),
+                    settings=DIRECTORIES + area + b"\r\n", nothing=None)
+        told = "1 area(s) left out, their numbers out of range:" in r.err and "line 4: " in r.err
+        record(told == refused, "%s: %s" % (what, "left out, naming line 4" if refused else
+                                            "taken as it is") + " (%r)" % r.err[-300:])
 
     # Directory lines missing: the defaults name directories that are not there, which
     # the run reports with its DOS number.

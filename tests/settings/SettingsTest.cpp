@@ -133,6 +133,95 @@ TEST_F(SettingsTest, KeepsTheFirstHundredAreas) {
   EXPECT_EQ("A99", settings.areas[100].name.view());
 }
 
+TEST_F(SettingsTest, AreasOutOfRangeOrBeyondTheTableAreToldByLineAndSavedBack) {
+  auto area = [](const std::string& name, const std::string& from) {
+    return "CFG " + name + " 0 0 0 " + from + " E001.00 N02.00 E002.00 50";
+  };
+  std::vector<std::string> lines = {"C:\\", "C:\\", "C:\\",
+                                    area("FAR", "N91.00"),        // line 4: refused
+                                    area("BELL\x07", "N01.00"),   // line 5: taken, blanked
+                                    area("NAN", "NNAN0")};        // line 6: refused
+  for (int i = 0; i < 101; ++i) lines.push_back(area("A" + std::to_string(100 + i), "N01.00"));
+  std::string file;
+  for (const std::string& l : lines) file += l + "\r\n";
+  Load(file);
+
+  ASSERT_EQ(100, settings.areaCount);
+  EXPECT_EQ("BELL", settings.areas[1].name.view());
+  EXPECT_EQ("A198", settings.areas[100].name.view());
+  EXPECT_EQ((std::vector<std::string>{lines[3], lines[5], lines[105], lines[106]}),
+            settings.untakenAreaLines);
+  ASSERT_EQ(1u, sink.messages.size());
+  EXPECT_EQ("NUBIS06.INI", sink.messages[0].title);
+  EXPECT_EQ(
+      "1 area line(s) hold control characters,\rread as blanks. The first is line 5.\r"
+      "2 area(s) left out, their numbers out of range:\r"
+      "line 4: FAR, from latitude \"N91.00\" is not N or S and 0 to 90\r"
+      "line 6: NAN, from latitude \"NNAN0\" is not N or S and 0 to 90\r"
+      "2 area(s) beyond the 100 of the table left out,\rfrom line 106 on.\r"
+      "The lines left out stay in the file when it is saved.",
+      sink.messages[0].text);
+
+  // A save writes the table, then every line it did not take, as it was read.
+  SaveSettings(settings);
+  const std::vector<std::string> saved = testing::CrLfLines(dir.ReadFile("NUBIS06.INI"));
+  ASSERT_EQ(3u + 100u + 4u, saved.size());
+  EXPECT_EQ(settings.untakenAreaLines, std::vector<std::string>(saved.end() - 4, saved.end()));
+  AppSettings again;
+  SettingsNotes notes;
+  const std::vector<std::string_view> views(saved.begin(), saved.end());
+  ReadSettingsLines(again, views, &notes);
+  EXPECT_EQ(100, again.areaCount);
+  EXPECT_EQ(settings.untakenAreaLines, again.untakenAreaLines);
+  // Behind a full table they are all beyond it now.
+  EXPECT_EQ(0, notes.refusedCount);
+  EXPECT_EQ(4, notes.beyondTable);
+  EXPECT_EQ(104, notes.firstBeyondLine);
+  EXPECT_EQ(0, notes.controlLines);
+}
+
+TEST(AreaNumbersTest, PositionsAndWidthInRangeOrTheFirstFaultTold) {
+  struct Case {
+    const char* fromLatitude;
+    const char* fromLongitude;
+    const char* width;
+    std::string problem;  // empty: the area can be run
+  };
+  const Case cases[] = {
+      {"N47.28", "E008.33", "100", ""},
+      {"S90", "W180", "0", ""},
+      {"N00.00", "E000.00", "32767", ""},
+      {"N90.01", "E008.33", "100", "from latitude \"N90.01\" is not N or S and 0 to 90"},
+      {"N-1", "E008.33", "100", "from latitude \"N-1\" is not N or S and 0 to 90"},
+      {"NNAN", "E008.33", "100", "from latitude \"NNAN\" is not N or S and 0 to 90"},
+      {"NINF", "E008.33", "100", "from latitude \"NINF\" is not N or S and 0 to 90"},
+      {"N5E1", "E008.33", "100", "from latitude \"N5E1\" is not N or S and 0 to 90"},
+      {"47.28", "E008.33", "100", "from latitude \"47.28\" is not N or S and 0 to 90"},
+      {"N47.28", "E180.01", "100", "from longitude \"E180.01\" is not E or W and 0 to 180"},
+      {"N47.28", "N008.33", "100", "from longitude \"N008.33\" is not E or W and 0 to 180"},
+      {"N47.28", "", "100", "from longitude \"\" is not E or W and 0 to 180"},
+      {"N47.28", "E008.33", "-1", "width \"-1\" is not 0 to 32767 NM"},
+      {"N47.28", "E008.33", "32768", "width \"32768\" is not 0 to 32767 NM"},
+      {"N47.28", "E008.33", "1E3", "width \"1E3\" is not 0 to 32767 NM"},
+      {"N47.28", "E008.33", "NAN", "width \"NAN\" is not 0 to 32767 NM"},
+  };
+  for (const Case& c : cases) {
+    WeatherArea a = WorldArea();
+    a.fromLatitude = c.fromLatitude;
+    a.fromLongitude = c.fromLongitude;
+    a.width = c.width;
+    const std::optional<std::string> problem = AreaNumbersProblem(a);
+    EXPECT_EQ(c.problem, problem.value_or("")) << c.fromLatitude << " " << c.fromLongitude << " "
+                                               << c.width;
+  }
+  // The to position is checked as the from position is.
+  WeatherArea a = WorldArea();
+  a.toLongitude = "W999";
+  EXPECT_EQ("to longitude \"W999\" is not E or W and 0 to 180", AreaNumbersProblem(a).value_or(""));
+  a.toLatitude = "X1";
+  EXPECT_EQ("to latitude \"X1\" is not N or S and 0 to 90", AreaNumbersProblem(a).value_or(""));
+}
+
 TEST_F(SettingsTest, SaveWritesTheColumnsUpperCasedAndReadsBackTheSame) {
   ReadSettingsLines(settings, {"c:\\obs", "c:\\adv", "c:\\shop", kDemoArea,
                                "CFG ALPS      1 1 3   N47.00  E008.00  N46.00  E010.00"});

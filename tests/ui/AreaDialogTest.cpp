@@ -310,6 +310,8 @@ TEST_F(AreaDialogTest, EachFaultIsShownAndTheDialogOpensAgainAtIt) {
       {"width not a number", {{Field::kWidth, "abc"}}, width, widthText, Field::kWidth},
       {"width with a fraction", {{Field::kWidth, "12.5"}}, width, widthText, Field::kWidth},
       {"width empty", {{Field::kWidth, "  "}}, width, widthText, Field::kWidth},
+      {"width beyond what the settings take back", {{Field::kWidth, "32768"}}, width,
+       "Area Width must have a numeric value <= 32767", Field::kWidth},
       // Only the first fault is told.
       {"from before width",
        {{Field::kFromLongitude, "X"}, {Field::kWidth, "5"}},
