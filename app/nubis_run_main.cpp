@@ -1,5 +1,7 @@
 // nubis-run: the weather run from the command line.
 
+#include <stdio_ext.h>
+
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -8,6 +10,7 @@
 #include "app/BatchRun.h"
 #include "app/StartDirectory.h"
 #include "cli/CommandLine.h"
+#include "dos/Break.h"
 #include "dos/Fatal.h"
 #include "dos/FileSystem.h"
 #include "dos/IoError.h"
@@ -55,6 +58,13 @@ int main(int argc, char** argv) {
   nubis::dos::SetInterruptHook(ReportInterrupt);
   std::vector<std::string> args(argv + 1, argv + argc);
   BatchClock clock;
-  return nubis::cli::FinishStandardOutput("nubis-run",
-                                          nubis::BatchRunMain(args, std::cout, std::cerr, clock));
+  const int status = nubis::BatchRunMain(args, std::cout, std::cerr, clock);
+  // A signal that came after the run's files were in place: the run has said so. What a
+  // standard output that stopped taking it (a reader that stalls) did not get is not
+  // waited for, here or at the exit: the signal asked the program to stop.
+  if (status == 0 && nubis::dos::BreakSignal() != 0 && (std::ferror(stdout) != 0 || !std::cout)) {
+    __fpurge(stdout);
+    return 0;
+  }
+  return nubis::cli::FinishStandardOutput("nubis-run", status);
 }

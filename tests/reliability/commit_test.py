@@ -688,6 +688,54 @@ def signal_while_waiting(name, number, point):
                         snapshot(s.path))
 
 
+def signal_while_the_output_stalls(name, number):
+    """The run's files are in place and its standard output stops taking the
+    statistics (a reader that stalls): the signal ends the wait on it, and the run ends
+    with 0, saying that it was complete."""
+    import fcntl
+    what = "%s while the standard output stalls after the run" % name
+    with Scratch() as s:
+        before = snapshot(s.path)
+        r, w = os.pipe()
+        # Room for the station count the run prints first, not for the statistics.
+        size = fcntl.fcntl(w, getattr(fcntl, "F_GETPIPE_SZ", 1032))
+        os.write(w, b"x" * (size - 64))
+        p = subprocess.Popen([NUBIS_RUN, *ALONE], cwd=s.path, stdout=w, stderr=subprocess.PIPE)
+        os.close(w)
+        try:
+            placed = wait_until(lambda: read_or_none(s.host("NUBIS.RPT")) == REFERENCE["ALONE"][1]
+                                and asleep(p.pid), p)
+            record(placed, "%s: the run waits on its output with its files in place" % what)
+            p.send_signal(number)
+            try:
+                _, err = p.communicate(timeout=60)
+            except subprocess.TimeoutExpired:
+                record(False, "%s: the signal did not end the wait on the output" % what)
+                os.set_blocking(r, False)
+                while True:
+                    try:
+                        if not os.read(r, 65536):
+                            break
+                    except BlockingIOError:
+                        if p.poll() is not None:
+                            break
+                        time.sleep(0.01)
+                _, err = p.communicate()
+        finally:
+            os.close(r)
+        status_matches_files(what, name, number, p.returncode, err.decode("latin-1"), before,
+                             snapshot(s.path), said=True)
+        record(p.returncode == 0, "%s: exit 0 (got %d)" % (what, p.returncode))
+
+
+def read_or_none(path):
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except OSError:
+        return None
+
+
 def signal_at(name, number, call, printed=None):
     """A signal at one system call; with `printed`, a call where the run prints that
     text, which it must print all the same, and say that the run was complete."""
@@ -707,6 +755,7 @@ def signals():
         for point in ("while the observations are opened", "before the pipe has a writer",
                       "while a writer stalls half-way"):
             signal_while_waiting(name, number, point)
+        signal_while_the_output_stalls(name, number)
     if STRACE is not None:
         skip("signals at chosen system calls", STRACE)
         return
