@@ -6,7 +6,8 @@ Usage: nubis_stress_test.py NUBIS DEMO_DIR
 - the terminal shrinks to 40x10 and grows back while a dialog is open;
 - keys arrive faster than the program draws;
 - every key of a 105-key keyboard is pressed on the main screen and in each dialog;
-- SIGTERM and SIGHUP end it;
+- SIGTERM, SIGHUP and SIGINT end it with 128 + the signal, in a dialog, during a run and
+  in a run's final box;
 - a file that cannot be read or written (a missing ICAO.DAT, a listing, generation or
   adventure that cannot be made or written, a full disk) shows its box, and the program
   ends with the DOS error number without losing an older file.
@@ -240,7 +241,9 @@ def main():
             if pid is not None:
                 os.kill(pid, number)
                 ok, shown = wait_for("exit status")
-                check(ok, f"{signal_name} ends the program", shown)
+                check(ok and f"exit status {128 + number}" in shown,
+                      f"{signal_name} in the Environment dialog ends the program with "
+                      f"{128 + number}", shown)
                 terminal_given_back(signal_name)
             stop_session()
         # A signal during a run: the run is given up, the terminal given back, stderr
@@ -276,6 +279,36 @@ def main():
                 changed = sorted(r for r in set(before) | set(after)
                                  if before.get(r) != after.get(r))
                 check(not changed, f"{what}: nothing changed ({changed})")
+            stop_session()
+
+        # A signal while the final statistics of a run are shown: the box closes, the
+        # terminal is given back, the program ends with 128 + the signal and says that
+        # the run's files are in place, and they are: the new adventure, the older one
+        # a number up.
+        for signal_name, number in (("SIGTERM", 15), ("SIGHUP", 1), ("SIGINT", 2)):
+            what = f"{signal_name} in the final box of a run"
+            older = os.path.join(work, "FLTSHOP", "NUBIS00.TXT")
+            with open(older, "wb") as f:
+                f.write(b"an older adventure\r\n")
+            start(work)
+            select_data()
+            pid = program_pid()
+            keys("F9")
+            ok, shown = wait_for("NUBIS06 finished", timeout=60)
+            check(ok and pid is not None, f"{what}: the final box is shown", shown)
+            if pid is not None:
+                os.kill(pid, number)
+                ok, shown = wait_for("exit status")
+                check(ok and f"exit status {128 + number}" in shown and
+                      "the run was complete and its files are in place" in shown,
+                      f"{what}: ends with {128 + number} and says the run was complete", shown)
+                terminal_given_back(what)
+                with open(older, "rb") as f:
+                    new = f.read()
+                with open(os.path.join(work, "FLTSHOP", "NUBIS01.TXT"), "rb") as f:
+                    moved = f.read()
+                check(new != b"an older adventure\r\n" and moved == b"an older adventure\r\n",
+                      f"{what}: the new adventure is in place, the older one a number up")
             stop_session()
 
         # Another run holds the start directory: the run fails at once with DOS error 32
