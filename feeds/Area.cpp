@@ -9,8 +9,15 @@
 namespace nubis::feeds {
 
 Box AreaBounds(const AreaShape& a, double margin) {
-  // x is longitude, y latitude.
-  const double dx = a.toLongitude - a.fromLongitude;
+  // x is longitude, y latitude. An area whose longitudes lie more than 180 degrees apart
+  // crosses the 180th meridian and goes the short way round, as the run's area test
+  // takes it: its "to" longitude is taken a whole round nearer.
+  double toLongitude = a.toLongitude;
+  if (std::fabs(a.fromLongitude) <= 180.0 && std::fabs(toLongitude) <= 180.0 &&
+      std::fabs(toLongitude - a.fromLongitude) > 180.0) {
+    toLongitude += toLongitude < a.fromLongitude ? 360.0 : -360.0;
+  }
+  const double dx = toLongitude - a.fromLongitude;
   const double dy = a.toLatitude - a.fromLatitude;
   const double d = std::hypot(dx, dy);
   const double w = std::max(0.0, a.widthNm) / 2.0 / 60.0;  // half width in degrees
@@ -21,7 +28,7 @@ Box AreaBounds(const AreaShape& a, double margin) {
   const double s = d > 0 ? dy / d : 0.0;
   const double hx = std::sqrt(major * major * c * c + minor * minor * s * s);
   const double hy = std::sqrt(major * major * s * s + minor * minor * c * c);
-  const double cx = (a.fromLongitude + a.toLongitude) / 2.0;
+  const double cx = (a.fromLongitude + toLongitude) / 2.0;
   const double cy = (a.fromLatitude + a.toLatitude) / 2.0;
   Box b;
   b.south = std::max(-90.0, cy - hy - margin);

@@ -19,7 +19,8 @@ struct Box {
 
 // A weather area as the run tests it: the ellipse with foci at the two positions that
 // passes at half the width beside each of them, in a plane of degrees in which a
-// nautical mile is a minute and longitudes neither shrink nor wrap.
+// nautical mile is a minute and longitudes do not shrink; an area whose longitudes lie
+// more than 180 degrees apart crosses the 180th meridian the short way round.
 struct AreaShape {
   double fromLatitude = 0;
   double fromLongitude = 0;

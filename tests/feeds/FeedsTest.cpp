@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -438,6 +439,34 @@ TEST(Area, TheBoxHoldsTheWholeEllipseAndNoMore) {
   const Box m = AreaBounds({89, 0, 89, 0, 120}, 0.5);
   EXPECT_EQ(90, m.north);
   EXPECT_NEAR(87.5, m.south, 1e-9);
+}
+
+// An area whose longitudes lie more than 180 degrees apart is the short way round, as the
+// run tests it: Nadi (177.44 E) to Apia (171.77 W) is 10.8 degrees of longitude wide, not
+// 349, and its boxes are the two on either side of the meridian.
+TEST(Area, AnAreaAcrossTheDateLineIsBoxedTheShortWayRound) {
+  for (const AreaShape& a : {AreaShape{-17.76, 177.44, -13.83, -171.77, 100},
+                             AreaShape{-13.83, -171.77, -17.76, 177.44, 100}}) {
+    const Box b = AreaBounds(a, 0.5);
+    EXPECT_GT(b.east - b.west, 10.79 + 1);  // both positions and a margin
+    EXPECT_LT(b.east - b.west, 20.0);
+    const std::vector<Box> boxes = WrapBoxes(b);
+    ASSERT_EQ(2u, boxes.size());
+    EXPECT_EQ(180.0, boxes[0].east);
+    EXPECT_EQ(-180.0, boxes[1].west);
+    auto inAny = [&](double lat, double lon) {
+      return std::any_of(boxes.begin(), boxes.end(),
+                         [&](const Box& x) { return Contains(x, lat, lon); });
+    };
+    EXPECT_TRUE(inAny(-18.04, 178.56));   // NFNA, beside the route
+    EXPECT_TRUE(inAny(-13.83, -172.01));  // NSFA
+    EXPECT_FALSE(inAny(-27.0, 153.0));    // Brisbane, the long way round
+    EXPECT_FALSE(inAny(-15.0, 0.0));
+  }
+  // Exactly 180 degrees apart is no crossing: the box runs through 0.
+  const Box through = AreaBounds({0, 90, 0, -90, 60}, 0);
+  EXPECT_LT(through.west, -90.0);
+  EXPECT_GT(through.east, 90.0);
 }
 
 TEST(Area, BoxesAcrossTheDateLineBecomeTwo) {
