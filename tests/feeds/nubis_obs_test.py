@@ -196,10 +196,10 @@ class Case:
         server.faults.clear()
         server.mode = None
 
-    def run(self, *args, env=None, program=None, limit_memory=None, stdout=None):
+    def run(self, *args, env=None, program=None, limit_memory=None, stdout=None, all_ages=True):
         # The recorded reports span days: unless a case is about the age limit, it keeps
         # them all.
-        if (program is None and args and args[0] in ("convert", "fetch")
+        if (all_ages and program is None and args and args[0] in ("convert", "fetch")
                 and "--max-age" not in args):
             args = (args[0], "--max-age", "0", *args[1:])
         e = local_env({"NUBIS_OBS_AWC_URL": f"http://127.0.0.1:{self.server.server_port}",
@@ -817,6 +817,34 @@ def test_fetch_limits(server):
     c.done()
 
 
+def test_age_and_default_name(server):
+    c = Case(server, "age")
+    from datetime import datetime, timedelta
+    times = {s: datetime.fromisoformat(v["time"]) for s, v in EXPECTED["newest"].items()}
+    newest = max(times.values())
+    src = os.path.join(FIXTURES, "metars.json")
+    for args, hours in [((), 6), (("--max-age", "6"), 6), (("--max-age", "1"), 1),
+                        (("--max-age", "30"), 30), (("--max-age", "0"), None)]:
+        for f in os.listdir(c.path("OBS")):
+            if re.fullmatch(r"\d{6}Z\.OBS", f):
+                os.remove(c.path("OBS", f))
+        rc, _, err = c.run("convert", *args, src, all_ages=False)
+        # Named after the newest report's day and hour, not the clock of the computer.
+        name = newest.strftime("%d%H00Z.OBS")
+        check(rc == 0 and os.path.exists(c.path("OBS", name)), f"{args}: written as OBS/{name}: {err}")
+        if rc != 0 or not os.path.exists(c.path("OBS", name)):
+            continue
+        _, reports, _ = obs_reports(open(c.path("OBS", name), "rb").read())
+        want = {s for s, t in times.items() if hours is None or t >= newest - timedelta(hours=hours)}
+        old = len(times) - len(want)
+        check({r.split()[0] for _, r in reports} == want, f"{args}: the stations of the last {hours} hours")
+        check((f", {old} more than {hours} hours older than the newest left out" in err) == (old > 0)
+              and (old > 0 or "older than the newest" not in err), f"{args}: {old} counted: {err}")
+    rc, _, err = c.run("convert", "--max-age", "-1", src, all_ages=False)
+    check(rc == 64 and "--max-age" in err, f"--max-age -1: {err}")
+    c.done()
+
+
 def main():
     server = Server()
     threading.Thread(target=server.serve_forever, daemon=True).start()
@@ -827,6 +855,7 @@ def main():
         test_fetch_area_and_default_name(server)
         test_fetch_faults(server)
         test_fetch_date_line_stations_noaa(server)
+        test_age_and_default_name(server)
         test_convert_hostile(server)
         test_output_targets(server)
         test_fetch_limits(server)
