@@ -4,6 +4,7 @@
 #include <string>
 
 #include "dos/Fatal.h"
+#include "text/Controls.h"
 #include "text/TextUtil.h"
 
 namespace nubis {
@@ -35,7 +36,7 @@ void WriteCloudClearing(Run& run) {
   Put(run, "RETURN");
 }
 
-// The user's module, copied line by line and unchanged into a subroutine.
+// The user's module, copied line by line into a subroutine (as ReadCustomModule read it).
 void WriteCustomModule(Run& run) {
   Put(run, "CUSTOM:");
   for (const std::string& line : run.customModule) Put(run, line);
@@ -50,12 +51,25 @@ void ReadCustomModule(Run& run) {
   const std::string_view name = run.parameters.customModuleName;
   dos::TextFile module;
   dos::Check(module.OpenRead(name), "open", name);
+  // The adventure holds only printable characters: a control character of the module
+  // (a tab too) is copied as a blank, and the user is told once.
+  std::int32_t controlLines = 0;
+  std::int32_t firstControlLine = 0;
   while (!module.AtEnd()) {
     std::string line;
     dos::Check(module.ReadLine(line, kModuleLineLength), "read", name);
     run.customModule.push_back(std::move(line));
+    if (BlankControls(run.customModule.back()) != 0 && controlLines++ == 0) {
+      firstControlLine = static_cast<std::int32_t>(run.customModule.size());
+    }
   }
   dos::Check(module.Close(), "close", name);
+  if (controlLines != 0) {
+    run.messages.ShowError(std::to_string(controlLines) + " line(s) of " + std::string(name) +
+                               " hold control characters,\rcopied as blanks. The first is line " +
+                               std::to_string(firstControlLine) + ".",
+                           "Custom module");
+  }
 }
 
 Str RunDateTimeText(const RunStartTime& t) {

@@ -211,6 +211,26 @@ def written_files():
 
 
 
+def custom_module():
+    """A standalone area's custom module with control characters: copied into the
+    adventure with blanks in their place, told once."""
+    with Scratch() as s:
+        s.write("ADV/HOSTILE.TXT", b"; mine\r\n\tvCUSTOM = 2" + CLEAR + b"\r\n; ok\r\n" +
+                TITLE + b"\r\n")
+        code, out, err = s.run("--area", "ATLANTIC", "--module", "ADV/HOSTILE.TXT",
+                               "OBS/ATLANTIC.OBS")
+        check(code == 0, f"a custom module with control characters: the run succeeds "
+                         f"({code}, {err[-200:]!r})")
+        check(b"2 line(s) of ADV/HOSTILE.TXT hold control characters,\ncopied as blanks. "
+              b"The first is line 2." in err, f"a custom module with control characters: "
+                                              f"counted ({err!r})")
+        adventure = s.read("ADV/NUBIS00.TXT")
+        check(b"\r\n vCUSTOM = 2 [2J\r\n" in adventure,
+              "a custom module with control characters: its line copied with blanks")
+        check_terminal("a custom module with control characters", out, err)
+        check_written("a custom module with control characters", s, ["ADV/NUBIS00.TXT"])
+
+
 def numbers():
     """Area lines whose numbers are no position or width: left out, each named by its
     line, and a run asking for one is refused."""
@@ -295,6 +315,7 @@ def links():
 
 terminal_output()
 written_files()
+custom_module()
 numbers()
 links()
 sys.exit(CHECKS.summary())
