@@ -66,8 +66,8 @@ constexpr std::string_view kUsage =
     "  current directory, named from the UTC day and hour of its newest report\n"
     "  (221000Z.OBS for the 22nd, 10 UTC). An existing file is replaced only with\n"
     "  --force. -o - writes to the standard output. Only the newest report of each\n"
-    "  station is kept unless --all, and no report more than --max-age hours (6)\n"
-    "  older than the newest; --max-age 0 keeps all.\n";
+    "  station is kept unless --all, and no report more than --max-age hours (6, or\n"
+    "  the --hours fetched) older than the newest; --max-age 0 keeps all.\n";
 
 struct Options {
   std::string command;
@@ -189,6 +189,8 @@ std::optional<int> ParseArguments(const std::vector<std::string>& args, Options&
     return UsageError(kProgram, "--hours is for the data service; NOAA's file holds one hour (--hour)",
                       err);
   }
+  // The hours asked for are kept, when they are more than the age limit's default.
+  if (!line.Has("max-age")) o.maxAgeHours = std::max(o.maxAgeHours, o.hours);
   return std::nullopt;
 }
 

@@ -842,6 +842,15 @@ def test_age_and_default_name(server):
               and (old > 0 or "older than the newest" not in err), f"{args}: {old} counted: {err}")
     rc, _, err = c.run("convert", "--max-age", "-1", src, all_ages=False)
     check(rc == 64 and "--max-age" in err, f"--max-age -1: {err}")
+    # fetch keeps the hours it asked for when they are more than the limit's 6.
+    fast = {"NUBIS_OBS_PACE_MS": "1"}
+    for hours, limit in [(None, 6), ("3", 6), ("48", 48)]:
+        args = ["fetch", "--bbox", "35,-15,72,45", "-o", c.path("age.OBS"), "--force"]
+        if hours:
+            args += ["--hours", hours]
+        rc, _, err = c.run(*args, env=fast, all_ages=False)
+        said = re.findall(r"more than (\d+) hours older than the newest left out", err)
+        check(rc == 0 and said == [str(limit)], f"fetch --hours {hours}: the limit is {limit} hours: {err}")
     c.done()
 
 
