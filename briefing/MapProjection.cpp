@@ -106,8 +106,10 @@ double GraticuleStep(double span) {
 }
 
 std::string DegreeLabel(double value, char plus, char minus) {
-  if (value > 180) value -= 360;
-  if (value <= -180) value += 360;
+  // A map that runs past 180 degrees, even more than once round, names each meridian
+  // as it is on the earth.
+  if (std::fabs(value) > 180) value = std::remainder(value, 360);
+  if (value == -180) value = 180;
   const double a = std::fabs(value);
   char text[32];
   if (std::fabs(a - std::round(a)) < 1e-9) {

@@ -128,7 +128,9 @@ TEST(MapProjection, LabelsDegreesWithinHalfARound) {
       {47, 'N', 'S', "47\xC2\xB0" "N"},   {-33.5, 'N', 'S', "33.5\xC2\xB0" "S"},
       {0, 'E', 'W', "0\xC2\xB0"},      {180, 'E', 'W', "180\xC2\xB0"},
       {182, 'E', 'W', "178\xC2\xB0" "W"}, {-185, 'E', 'W', "175\xC2\xB0" "E"},
-      {8.25, 'E', 'W', "8.25\xC2\xB0" "E"},
+      {8.25, 'E', 'W', "8.25\xC2\xB0" "E"},  {-630, 'E', 'W', "90\xC2\xB0" "E"},
+      {540, 'E', 'W', "180\xC2\xB0"},        {-540, 'E', 'W', "180\xC2\xB0"},
+      {-450, 'E', 'W', "90\xC2\xB0" "W"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.label, DegreeLabel(c.value, c.plus, c.minus));
 }
