@@ -123,6 +123,17 @@ class Init {
     out_ << "  made    " << VisibleText(shown) << "\n";
   }
 
+  // A working directory the settings name: made as Directory makes it, but a symbolic
+  // link there is left as it is, and nothing is copied through it.
+  void WorkingDirectory(const fs::path& host, std::string_view shown) {
+    std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(host, ec))) {
+      out_ << "  left    " << VisibleText(shown) << " alone: it is a symbolic link\n";
+      return;
+    }
+    Directory(host, shown);
+  }
+
   // A file copied, or written from `content`, when nothing is there under its name yet.
   // A symbolic link is left as it is, whether it points to a file or to nothing: the
   // file is made new in the directory, never through a link.
@@ -154,7 +165,7 @@ class Init {
   // which the settings name `shown`.
   void DemoFiles(const fs::path& from, const fs::path& to, const std::string& shown) {
     std::error_code ec;
-    if (!fs::is_directory(to, ec)) return;
+    if (!fs::is_directory(to, ec) || fs::is_symlink(fs::symlink_status(to, ec))) return;
     for (const auto& e : fs::directory_iterator(from, ec)) {
       if (!e.is_regular_file()) continue;
       const fs::path file = e.path();
@@ -262,7 +273,7 @@ int InitStartDirectory(std::string_view program, const std::string& directory,
   for (const std::string& line : DemoAreaLines(data.demoDir)) settings += line + "\r\n";
   init.File(start / kSettingsFile, kSettingsFile, nullptr, settings);
   for (const std::string& d : {dirs.obs, dirs.adv, dirs.flightShop}) {
-    init.Directory(HostOf(start, d), ForwardSlashes(d));
+    init.WorkingDirectory(HostOf(start, d), ForwardSlashes(d));
   }
 
   // The demo's observation files go with the demo's areas: a first run needs no download;

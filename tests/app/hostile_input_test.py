@@ -312,6 +312,24 @@ def links():
                 victim.check_untouched(case)
                 check(os.path.islink(os.path.join(start, rel)), f"{case}: the link is still there")
 
+    # A working directory that is a link, to a directory or to nothing: nothing is made
+    # or copied through it.
+    for pointing in ("a directory", "nothing"):
+        case = f"--init with OBS a link to {pointing}"
+        with Scratch() as s:
+            start = os.path.join(s.path, "start")
+            os.makedirs(start)
+            away = os.path.join(s.path, "elsewhere")
+            os.makedirs(away)
+            target = away if pointing == "a directory" else os.path.join(away, "nowhere")
+            os.symlink(target, os.path.join(start, "OBS"))
+            p = subprocess.run([NUBIS_RUN, "--init", start], capture_output=True, timeout=60)
+            check(p.returncode == 0, f"{case}: exit 0 ({p.returncode}, {p.stderr!r})")
+            check(b"left    OBS alone: it is a symbolic link" in p.stdout,
+                  f"{case}: says it left the name alone ({p.stdout!r})")
+            check(os.listdir(away) == [], f"{case}: nothing made where the link points "
+                                          f"({os.listdir(away)})")
+
 
 terminal_output()
 written_files()
