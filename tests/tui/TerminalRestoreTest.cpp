@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 
+#include "dos/Break.h"
 #include "dos/Fatal.h"
 #include "tui/TerminalRestore.h"
 
@@ -59,6 +60,9 @@ TEST(TerminalRestoreTest, QuitSignalsBecomeARequest) {
     EXPECT_FALSE(TerminalRestore::TakeQuitRequest()) << "signal " << signal;
   }
   EXPECT_FALSE(restore.restored()) << "the program itself ends and restores";
+  // The first of them is kept for the exit status.
+  EXPECT_EQ(SIGINT, dos::BreakSignal());
+  dos::ForgetBreak();
 }
 
 void MarkerHandler(int) {}
