@@ -244,6 +244,9 @@ std::string TwoDigits(int n) {
 // Text from outside (a file name, a server's words) as it may go into a message.
 std::string Shown(std::string_view text) { return nubis::VisibleText(text); }
 
+// What was written, for the last message.
+std::string Written(const std::string& path) { return path == "-" ? "the standard output" : Shown(path); }
+
 // Where the file goes: -o, else the observation directory under the name of the hour
 // of `newest` (the newest report), or of the clock when no report gives its time.
 bool OutputPath(const Options& o, const std::optional<UtcTime>& newest, std::string& path,
@@ -449,7 +452,7 @@ int Finish(ObservationFile& obs, const Options& o, std::ostream& err) {
   std::string path;
   if (!OutputPath(o, obs.newest(), path, err)) return kFailed;
   if (!WriteOutput(path, FileText(lines), o.force, err)) return kFailed;
-  err << "nubis-obs: wrote " << Shown(path) << ": " << kept << " reports of " << obs.stations()
+  err << "nubis-obs: wrote " << Written(path) << ": " << kept << " reports of " << obs.stations()
       << " stations in " << obs.bulletins() << (obs.bulletins() == 1 ? " bulletin" : " bulletins")
       << "\n";
   return 0;
@@ -536,7 +539,7 @@ int Convert(const Options& o, std::ostream& err) {
     std::string path;
     if (!OutputPath(o, obs.newest(), path, err)) return kFailed;
     if (!WriteOutput(path, all, o.force, err)) return kFailed;
-    err << "nubis-obs: wrote " << Shown(path) << "\n";
+    err << "nubis-obs: wrote " << Written(path) << "\n";
     return 0;
   }
   for (std::size_t i = 0; i < o.inputs.size(); ++i) {
