@@ -25,7 +25,7 @@ namespace nubis {
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: nubis-run [--area NAME] [--module FILE] [--map FILE.svg] [--] OBSFILE\n"
+    "usage: nubis-run [--area NAME] [--module FILE] [--map FILE.svg [--force]] [--] OBSFILE\n"
     "       nubis-run --stations [--area NAME] [--csv]\n"
     "       nubis-run --init [DIR]\n"
     "       nubis-run --help | --version\n"
@@ -35,7 +35,9 @@ constexpr std::string_view kUsage =
     "\n"
     "  -a, --area NAME    the weather area to run (--area=NAME alike)\n"
     "      --module FILE  the custom module of a standalone area\n"
-    "      --map FILE     after the run, its weather map as an SVG picture\n"
+    "      --map FILE     after the run, its weather map as an SVG picture; an existing\n"
+    "                     FILE is replaced only when it is such a map\n"
+    "      --force        with --map: replace FILE whatever it holds\n"
     "      --stations     runs nothing: lists the stations of ICAO.DAT that a run over\n"
     "                     the area can keep, along the route, with their distances\n"
     "                     in nautical miles (a minute of arc is a mile, as the area\n"
@@ -50,7 +52,8 @@ constexpr std::string_view kUsage =
 
 constexpr cli::Program kProgram{"nubis-run", kUsage};
 constexpr cli::Option kOptions[] = {{"area", true, 'a'}, {"module", true}, {"init", false},
-                                    {"map", true}, {"stations", false}, {"csv", false}};
+                                    {"map", true}, {"force", false}, {"stations", false},
+                                    {"csv", false}};
 
 // Box texts on a console: one text line per line, no boxes and no pauses. The progress
 // box, renewed after every tenth report, is not echoed; the station count and the
@@ -195,6 +198,9 @@ int BatchRunMain(const std::vector<std::string>& args, std::ostream& out, std::o
     return cli::UsageError(kProgram, "--stations runs nothing: no OBSFILE, --module or --map",
                            err);
   }
+  if (line.Has("force") && !line.Has("map")) {
+    return cli::UsageError(kProgram, "--force belongs to --map", err);
+  }
   if (!listStations && line.Has("csv")) {
     return cli::UsageError(kProgram, "--csv belongs to --stations", err);
   }
@@ -235,6 +241,15 @@ int BatchRunMain(const std::vector<std::string>& args, std::ostream& out, std::o
     return 0;
   }
   const std::optional<std::string> map = line.Value("map");
+  // A map replaces only a map: a mistyped name must not cost the station list, the
+  // settings or an observation file.
+  if (map && !line.Has("force") && dos::FileExists(*map) &&
+      !(dos::IsRegularFile(*map) && IsRunMap(*map))) {
+    err << "nubis-run: " << VisibleText(*map)
+        << " exists and is no NUBIS map (DOS error " << dos::kFileExists
+        << "); nothing was run or written, --force replaces it\n";
+    return dos::kFileExists;
+  }
   RunMapRecorder recorder;
   if (map) run.observer = &recorder;
   // A signal before the run's files are in place ends it with nothing changed (128 +

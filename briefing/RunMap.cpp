@@ -15,12 +15,18 @@
 #include "decode/StationDirectory.h"
 #include "decode/StationSelection.h"
 #include "dos/FileSystem.h"
+#include "dos/IoError.h"
 #include "dos/TextFile.h"
 #include "text/TextUtil.h"
 
 namespace nubis {
 
 namespace {
+
+// The first line of every map, and the start of its third, which names it: together the
+// mark by which a map of this program is known again.
+constexpr std::string_view kXmlDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+constexpr std::string_view kMapTitle = "<title>NUBIS weather map: ";
 
 constexpr double kSecondsPerDegree = 3600.0;
 constexpr double kMilesPerDegree = 60.0;
@@ -296,7 +302,7 @@ std::string RunMapSvg(const Run& run, const std::vector<MappedStation>& written)
 
   std::string svg;
   svg.reserve(64 * 1024);
-  svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  svg += std::string(kXmlDeclaration) + "\n";
   svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(F::kWidth) +
          "\" height=\"" + std::to_string(F::kHeight) + "\" viewBox=\"0 0 " +
          std::to_string(F::kWidth) + " " + std::to_string(F::kHeight) +
@@ -307,7 +313,7 @@ std::string RunMapSvg(const Run& run, const std::vector<MappedStation>& written)
          SvgNumber(F::kTop) + " " + SvgNumber(F::kMapWidth) + " " + SvgNumber(F::kMapHeight) +
          "\">\n";
   const std::string areaName = SvgText(TrimView(run.parameters.areaName, 'B', ' '));
-  svg += "<title>NUBIS weather map: " + areaName + "</title>\n";
+  svg += std::string(kMapTitle) + areaName + "</title>\n";
   svg += "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
   svg += "<text x=\"" + SvgNumber(F::kLeft) + "\" y=\"28\" font-size=\"20\" font-weight=\"bold\">" +
          "Weather area " + areaName + "</text>\n";
@@ -456,6 +462,18 @@ int WriteRunMap(std::string_view fileName, std::string_view svg) {
   if (error == 0) error = dos::ReplaceFile(temporary, fileName);
   if (error != 0) dos::DeleteFile(temporary);
   return error;
+}
+
+bool IsRunMap(std::string_view fileName) {
+  dos::TextFile file;
+  if (file.OpenRead(fileName) != dos::kOk) return false;
+  std::string line;
+  for (int n = 1; n <= 3; ++n) {
+    if (file.AtEnd() || file.ReadLine(line, 4096) != dos::kOk) return false;
+    if (n == 1 && line != kXmlDeclaration) return false;
+    if (n == 2 && !line.starts_with("<svg ")) return false;
+  }
+  return line.starts_with(kMapTitle);
 }
 
 }  // namespace nubis

@@ -38,4 +38,8 @@ std::string RunMapSvg(const Run& run, const std::vector<MappedStation>& written)
 // DOS error number of a failure, 0 on success.
 int WriteRunMap(std::string_view fileName, std::string_view svg);
 
+// True when `fileName` is a map that RunMapSvg made (its first lines carry the map's
+// title, "NUBIS weather map: "): a file that a new map may replace unasked.
+bool IsRunMap(std::string_view fileName);
+
 }  // namespace nubis

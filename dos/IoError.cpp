@@ -28,6 +28,8 @@ std::string_view IoErrorText(int error) {
       return "No more files";
     case kSharingViolation:
       return "Sharing violation";
+    case kFileExists:
+      return "File exists";
     case kDiskReadError:
       return "Disk read error";
     case kDiskWriteError:

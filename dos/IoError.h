@@ -18,6 +18,7 @@ enum IoError : int {
   kNotSameDevice = 17,
   kNoMoreFiles = 18,
   kSharingViolation = 32,  // another process holds what was asked for
+  kFileExists = 80,        // a file of that name is there and must not be replaced
   kDiskReadError = 100,
   kDiskWriteError = 101,
   kFileNotAssigned = 102,

@@ -18,6 +18,7 @@ NUBIS_RUN = os.path.abspath(sys.argv[1])
 DEMO = os.path.abspath(sys.argv[2])
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from checks import Checks  # noqa: E402
+from files import snapshot  # noqa: E402
 
 CHECKS = Checks()
 check = CHECKS.check
@@ -307,8 +308,37 @@ def run_on_reports():
     shutil.rmtree(d)
 
 
+def map_replaces_only_maps():
+    """--map FILE replaces a map of its own unasked, anything else only with --force; a
+    refusal comes before the run and leaves every file as it was."""
+    d = scratch()
+    with open(os.path.join(d, "OTHER.SVG"), "wb") as f:
+        f.write(b'<?xml version="1.0"?>\n<svg xmlns="http://www.w3.org/2000/svg"/>\n')
+    for target in ("ICAO.DAT", "NUBIS06.INI", "OBS/EUROPE.OBS", "OTHER.SVG"):
+        before = snapshot(d)
+        code, out, err = run(d, "--area", "ZURICH", "--map", target, "OBS/EUROPE.OBS")
+        check(code == 80, f"--map {target}: DOS error 80, file exists (got {code})")
+        check(f"{target} exists and is no NUBIS map" in err and "--force" in err,
+              f"--map {target}: says why and how to replace it: {err!r}")
+        check(snapshot(d) == before, f"--map {target}: no run, every file as it was")
+    code, out, err = run(d, "--area", "ZURICH", "--map", "zurich.svg", "OBS/EUROPE.OBS")
+    first = read(os.path.join(d, "zurich.svg"))
+    check(code == 0 and first.startswith(b"<?xml"), f"--map to a new file writes it ({code}, {err!r})")
+    code, out, err = run(d, "--area", "ANDES", "--map", "zurich.svg", "OBS/ANDES.OBS")
+    again = read(os.path.join(d, "zurich.svg"))
+    check(code == 0 and again != first and b"NUBIS weather map: ANDES" in again,
+          f"--map over a map of its own replaces it unasked ({code}, {err!r})")
+    code, out, err = run(d, "--area", "ZURICH", "--map", "OTHER.SVG", "--force", "OBS/EUROPE.OBS")
+    check(code == 0 and b"NUBIS weather map: ZURICH" in read(os.path.join(d, "OTHER.SVG")),
+          f"--force replaces any file ({code}, {err!r})")
+    code, out, err = run(d, "--area", "ZURICH", "--force", "OBS/EUROPE.OBS")
+    check(code == 64, f"--force without --map is a usage error (got {code})")
+    shutil.rmtree(d)
+
+
 demo_run()
 run_on_reports()
+map_replaces_only_maps()
 every_demo_area()
 standalone_with_module()
 refusals()
