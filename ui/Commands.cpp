@@ -250,9 +250,21 @@ void SelectObsFile(AppContext& app) {
   dos::ChangeDirectory(app.settings.obsInputDir);
   const std::string mask = app.settings.obsInputDir + "\\*.OB?";
   if (app.summaryShown) boxes.CloseInfo();
-  app.obsFileName = PickFile(app, mask, "Select OBS-File for your flight today", false);
-  // A name no file can have, so that the test below fails for a cancelled dialog too.
-  if (app.obsFileName.empty()) app.obsFileName = "ObsFile := NIL";
+  const std::string chosen = PickFile(app, mask, "Select OBS-File for your flight today", false);
+  if (chosen.empty()) {
+    // Cancelled: the earlier choice stands, as it was, and with it F4 and its summary.
+    if (app.obsFileOpened) {
+      EnableEntryCommand(app.shell, kInsertModuleEntry);
+      if (app.summaryShown) {
+        boxes.ShowInfo(
+            DataSelectedText(SummaryLayout::kSelectObs, app.areas.currentArea, app.obsFileName),
+            "Data Selected");
+      }
+    }
+    ReturnTo(app, savedDirectory);
+    return;
+  }
+  app.obsFileName = chosen;
 
   dos::TextFile file;
   app.obsFileOpened = file.OpenRead(app.obsFileName) == dos::kOk;
@@ -290,7 +302,9 @@ void InsertModule(AppContext& app) {
         "The ADV compiler directory\rcannot be entered:\r" + app.settings.advCompilerDir, "Error");
     return;
   }
-  app.customModuleName = PickFile(app, "*.TXT", "Select Custom Module", true);
+  // Cancelled, the earlier choice stands.
+  const std::string chosen = PickFile(app, "*.TXT", "Select Custom Module", true);
+  if (!chosen.empty()) app.customModuleName = chosen;
   ReturnTo(app, savedDirectory);
 }
 

@@ -171,7 +171,56 @@ def run_on_reports():
         s.close()
 
 
+def click_on(s, text, what):
+    """A left click (X10 mouse report) on the first cell of `text` on the screen."""
+    shown = s.wait(text, what)
+    for row, line in enumerate(shown.splitlines()):
+        col = line.find(text)
+        if col >= 0:
+            data = b""
+            for code in (0, 3):  # press, release
+                data += bytes([0x1B, ord("["), ord("M"), 32 + code, 33 + col + 1, 33 + row])
+            SERVER.run("send-keys", "-t", "main", "-H", *[f"{b:02x}" for b in data])
+            return
+
+
+def cancelled_dialogs():
+    what = "a cancelled file dialog"
+    s = Session()
+    try:
+        s.start()
+        pick_first_file(s, what)
+        for how in ("Esc", "the Cancel button"):
+            keys("F3")
+            s.wait("Select OBS-File", f"{what} ({how}): F3 opens the dialog again")
+            if how == "Esc":
+                keys("Escape")
+            else:
+                click_on(s, "Cancel", f"{what}: the Cancel button")
+            shown = s.gone("Select OBS-File", f"{what} ({how}): the dialog closes")
+            time.sleep(0.3)
+            shown = SERVER.screen()
+            check("Error" not in shown, f"{what} ({how}): no error box", shown)
+            check("ANDES.OBS" in shown and "Data Selected" in shown,
+                  f"{what} ({how}): the earlier choice's summary is back", shown)
+        keys("F4")
+        s.wait("Select Custom Module", f"{what}: F4 is still usable")
+        keys("Escape")
+        s.gone("Select Custom Module", f"{what}: Esc closes the module dialog")
+        keys("F9")
+        shown = s.wait("finished", f"{what}: F9 runs the earlier choice")
+        check("ANDES.OBS" in shown and "Stations written" in shown,
+              f"{what}: the run of the earlier file", shown)
+        keys("Enter")
+        s.quit(what)
+        check(os.path.exists(os.path.join(s.work, "FLTSHOP", "NUBIS02.TXT")),
+              f"{what}: the run was put in place, the older ones moved")
+    finally:
+        s.close()
+
+
 try:
+    cancelled_dialogs()
     nothing_written()
     no_text()
     run_on_reports()

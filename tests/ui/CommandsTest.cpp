@@ -147,13 +147,54 @@ class CommandsTest : public ::testing::Test {
   std::function<void()> onPick;
 };
 
+TEST_F(CommandsTest, ACancelledFileDialogLeavesTheEarlierChoice) {
+  const struct {
+    const char* name;
+    bool earlier;  // a file was chosen and opened before
+  } cases[] = {{"after a file was chosen", true}, {"before any file", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start();
+    app->areas.areaIndex = 2;  // DUTCH, an area whose summary names a code
+    LoadCurrentArea(app->settings, 2, app->areas.currentArea);
+    if (c.earlier) {
+      answers.push_back(dir.Dos("OBS\\EHAM.OBS"));
+      SelectObsFile(*app);
+      ASSERT_TRUE(app->obsFileOpened);
+      ASSERT_TRUE(app->summaryShown);
+    }
+    const std::string obsFileName = app->obsFileName;
+    const std::size_t framesBefore = frames().size();
+    answers.push_back("");  // Esc, Cancel or the close box: the picker returns nothing
+    SelectObsFile(*app);
+    EXPECT_EQ(0u, backend->pendingEvents());
+    EXPECT_EQ(obsFileName, app->obsFileName);
+    EXPECT_EQ(c.earlier, app->obsFileOpened);
+    EXPECT_EQ(c.earlier, F4Enabled());
+    // The summary is back as it was, and no error box came up.
+    EXPECT_EQ(c.earlier ? 1 : 0, shell->boxes().infoBoxOpen());
+    if (c.earlier) {
+      EXPECT_NE(std::string::npos, InfoText().find("EHAM.OBS"));
+    }
+    const std::vector<ScreenBuffer> after(frames().begin() + static_cast<long>(framesBefore),
+                                          frames().end());
+    EXPECT_FALSE(AnyFrameShows(after, "Error"));
+    EXPECT_EQ(start, dos::GetCurrentDirectory());
+
+    // A run goes on with the earlier choice (or is refused without one).
+    app->customModuleName = "C:\\EARLIER.TXT";
+    answers.push_back("");
+    InsertModule(*app);
+    EXPECT_EQ("C:\\EARLIER.TXT", app->customModuleName);
+  }
+}
+
 TEST_F(CommandsTest, AnObservationFileThatDoesNotOpenIsAnErrorAndLeavesF4Greyed) {
   const struct {
     const char* name;
     std::string answer;
     std::string obsFileName;
   } cases[] = {
-      {"cancelled", "", "ObsFile := NIL"},
       {"missing file", dir.Dos("OBS\\GONE.OBS"), dir.Dos("OBS\\GONE.OBS")},
       {"a directory", dir.Dos("OBS"), dir.Dos("OBS")},
   };
@@ -310,8 +351,7 @@ TEST_F(CommandsTest, AnEarlierSummaryIsTakenDownBeforeTheFileDialogOnlyWhenItNam
     LoadCurrentArea(app->settings, 1, app->areas.currentArea);
     shell->boxes().ShowInfo("the earlier summary", "Data Selected");
     app->summaryShown = c.summaryShown;
-    answers.push_back(c.opens ? dir.Dos("OBS\\EHAM.OBS") : "");
-    if (!c.opens) backend->PushKey(kKeyEnter);  // the error box
+    answers.push_back(c.opens ? dir.Dos("OBS\\EHAM.OBS") : "");  // cancelled: no box to close
     SelectObsFile(*app);
     EXPECT_EQ(0u, backend->pendingEvents());
     ASSERT_EQ(1u, calls.size());
@@ -358,7 +398,7 @@ TEST_F(CommandsTest, InsertModulePicksInTheCompilerDirectory) {
     std::string module;
   } cases[] = {
       {"chosen", dir.Dos("ADV\\MINE.TXT"), dir.Dos("ADV\\MINE.TXT")},
-      {"cancelled: no module", "", ""},
+      {"cancelled: the earlier module stays", "", "C:\\EARLIER.TXT"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -432,7 +472,7 @@ TEST_F(CommandsTest, TheProgramsFileDialogPicksTheFiles) {
   EXPECT_EQ(0u, backend->pendingEvents());
   EXPECT_FALSE(shell->quitting());
   EXPECT_TRUE(AnyFrameShows(frames(), "Select Custom Module"));
-  EXPECT_EQ("", app->customModuleName);
+  EXPECT_EQ("C:\\EARLIER.TXT", app->customModuleName);  // Esc keeps the earlier module
   EXPECT_EQ(start, dos::GetCurrentDirectory());
 }
 
@@ -443,18 +483,23 @@ TEST_F(CommandsTest, TheMenusReachTheCommands) {
     const char* shows;
   } cases[] = {
       {"Weather-Area", CommandBuilder::EntryCommand(6), "Flight Area Settings"},
-      {"Select Obs File", CommandBuilder::EntryCommand(2), "Error Opening OBS"},
-      {"F3", CommandBuilder::EntryCommand(12), "Error Opening OBS"},
+      {"Select Obs File", CommandBuilder::EntryCommand(2), nullptr},
+      {"F3", CommandBuilder::EntryCommand(12), nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Start();
     backend->PushEvent(Event::Command(c.command));
-    backend->PushKey(kKeyEsc);  // the chooser, or the error box of a cancelled picker
+    backend->PushKey(kKeyEsc);  // the chooser, or nothing after a cancelled picker
     backend->PushKey(kKeyAltX);
     shell->Run();
     EXPECT_EQ(0u, backend->pendingEvents());
-    EXPECT_TRUE(AnyFrameShows(frames(), c.shows));
+    if (c.shows != nullptr) {
+      EXPECT_TRUE(AnyFrameShows(frames(), c.shows));
+    } else {
+      ASSERT_EQ(1u, calls.size());
+      EXPECT_EQ("Select OBS-File for your flight today", calls[0].title);
+    }
   }
 }
 
