@@ -5,6 +5,7 @@
 // found-flags tell the writer which of them belong to the current report.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "text/Text.h"
@@ -76,6 +77,13 @@ struct DecodedReport {
   // Slots 1..3 are cloudLayers[0..2].
   std::array<CloudLayer, 3> cloudLayers{};
   std::uint8_t cloudLayerCount = 0;
+
+  // Every cloud group of the report, in its order, as the slots would hold it; the
+  // layers that are kept come from here when there are more of them than slots. A
+  // report of 255 characters has no more groups of at least three characters.
+  static constexpr std::size_t kMaxCloudGroups = 64;
+  std::array<CloudLayer, kMaxCloudGroups> cloudGroups{};
+  std::uint8_t cloudGroupCount = 0;
 };
 
 }  // namespace nubis

@@ -102,6 +102,25 @@ void DecodeOlderForm(std::string_view group, std::uint8_t typeIndex, CloudLayer&
   layer.base = Clamp16(height * kMetresPerHundredFeet);
 }
 
+// Whether the group told the layer's height; a layer without one (BKN///, SKC) has a
+// base drawn at random. A vertical visibility stands on the station.
+bool HeightKnown(const CloudLayer& c) {
+  if (c.obscured) return true;
+  const std::string_view g = c.groupText.view();
+  return g.size() >= 6 && IsDigit(g[3]) && IsDigit(g[4]) && IsDigit(g[5]);
+}
+
+// Lower of two layers: a told height before one drawn at random, then by the base.
+bool Lower(const CloudLayer& a, const CloudLayer& b) {
+  if (HeightKnown(a) != HeightKnown(b)) return HeightKnown(a);
+  return a.base < b.base;
+}
+
+// Five oktas or more, or the sky obscured.
+bool IsCeiling(const CloudLayer& c) { return c.coverage >= 5 || c.obscured; }
+
+void KeepCloudLayers(DecodedReport& report);
+
 }  // namespace
 
 std::uint8_t CloudTypeIndex(std::string_view code) {
@@ -134,9 +153,12 @@ std::uint8_t ChooseCloudType(Run& run, int base, int top, int coverage) {
 
 bool DecodeCloudGroup(Run& run, std::string_view whole) {
   DecodedReport& report = run.report;
-  if (report.cloudLayerCount >= static_cast<int>(report.cloudLayers.size())) return false;
+  if (report.cloudGroupCount >= report.cloudGroups.size()) return false;
 
-  ReseedFromTimeOfDay(run);
+  // Each group of the first three slots draws afresh from the time of day. The groups
+  // beyond them draw on from there: the time of day is read as often as before they
+  // were read at all, and the completion draws afresh again.
+  if (report.cloudLayerCount < report.cloudLayers.size()) ReseedFromTimeOfDay(run);
   const Str group = SubText(whole, 1, kGroupLength);
   const std::string_view g = group.view();
   CloudLayer layer;
@@ -219,13 +241,80 @@ bool DecodeCloudGroup(Run& run, std::string_view whole) {
 
   if (layer.coverage == 0) return false;
   layer.groupText = g;
-  report.cloudLayers[report.cloudLayerCount] = layer;
-  ++report.cloudLayerCount;
+  report.cloudGroups[report.cloudGroupCount++] = layer;
+  // The first three fill the slots as they come; which layers are kept is decided once
+  // the report has been read.
+  if (report.cloudLayerCount < report.cloudLayers.size()) {
+    report.cloudLayers[report.cloudLayerCount++] = layer;
+  }
   return true;
 }
 
+namespace {
+
+// The slots a report's layers get: every layer when they fit, else the lowest, the
+// ceiling, the lowest cumulonimbus and then the next lowest, lowest first. A layer above
+// the kept ones still bounds the highest of them, as a dropped third layer does.
+void KeepCloudLayers(DecodedReport& report) {
+  const int count = report.cloudGroupCount;
+  const auto& groups = report.cloudGroups;
+  bool cumulonimbus = false;
+  for (int i = 0; i < count; ++i) {
+    if (groups[static_cast<std::size_t>(i)].code == "CB") cumulonimbus = true;
+  }
+  const int kept = cumulonimbus ? 3 : 2;
+  if (count <= kept) return;  // the slots hold every layer, in the report's order
+
+  std::array<bool, DecodedReport::kMaxCloudGroups> chosen{};
+  int chosenCount = 0;
+  const auto choose = [&](int i) {
+    if (i < 0 || chosen[static_cast<std::size_t>(i)] || chosenCount >= kept) return;
+    chosen[static_cast<std::size_t>(i)] = true;
+    ++chosenCount;
+  };
+  // The lowest group that passes `wanted`, the first of equals; -1 when none does.
+  const auto lowest = [&](auto wanted) {
+    int best = -1;
+    for (int i = 0; i < count; ++i) {
+      if (!wanted(i)) continue;
+      if (best < 0 || Lower(groups[static_cast<std::size_t>(i)],
+                            groups[static_cast<std::size_t>(best)])) {
+        best = i;
+      }
+    }
+    return best;
+  };
+  const auto at = [&](int i) -> const CloudLayer& { return groups[static_cast<std::size_t>(i)]; };
+  choose(lowest([](int) { return true; }));
+  choose(lowest([&](int i) { return IsCeiling(at(i)); }));
+  choose(lowest([&](int i) { return at(i).code == "CB"; }));
+  while (chosenCount < kept) choose(lowest([&](int i) { return !chosen[static_cast<std::size_t>(i)]; }));
+
+  // Into the slots lowest first; each one placed leaves the choice.
+  report.cloudLayers = {};
+  for (int slot = 0; slot < kept; ++slot) {
+    const int next = lowest([&](int i) { return chosen[static_cast<std::size_t>(i)]; });
+    chosen[static_cast<std::size_t>(next)] = false;
+    report.cloudLayers[static_cast<std::size_t>(slot)] = at(next);
+  }
+  report.cloudLayerCount = static_cast<std::uint8_t>(kept);
+  if (kept < static_cast<int>(report.cloudLayers.size())) {
+    const CloudLayer& highest = report.cloudLayers[static_cast<std::size_t>(kept - 1)];
+    // The lowest group with a height above the highest kept one.
+    const int above = lowest([&](int i) {
+      return HeightKnown(at(i)) && at(i).base > highest.base;
+    });
+    if (above >= 0 && HeightKnown(highest)) {
+      report.cloudLayers[static_cast<std::size_t>(kept)] = at(above);
+    }
+  }
+}
+
+}  // namespace
+
 void CompleteCloudLayers(Run& run) {
   DecodedReport& report = run.report;
+  KeepCloudLayers(report);
   auto& layers = report.cloudLayers;
   const int slots = static_cast<int>(layers.size());
   int n = report.cloudLayerCount > slots ? slots : report.cloudLayerCount;

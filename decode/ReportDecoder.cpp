@@ -151,6 +151,7 @@ void ResetAfterReport(DecodedReport& r) {
   r.temperatureFound = false;
   r.pressureFound = false;
   r.cloudLayerCount = 0;
+  r.cloudGroupCount = 0;
   for (CloudLayer& c : r.cloudLayers) {
     c.code.clear();
     c.name.clear();

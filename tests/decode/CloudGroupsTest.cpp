@@ -221,16 +221,22 @@ TEST(DecodeCloudGroupTest, VerticalVisibilityIsTheSkyObscuredFromTheGround) {
   }
 }
 
-TEST(DecodeCloudGroupTest, RefusesAFourthGroupWithoutDrawing) {
+// Every cloud group of a report is read; the slots hold the first three until the
+// layers are completed.
+TEST(DecodeCloudGroupTest, TakesEveryCloudGroupOfAReport) {
   CloudRun f(testing::MakeFixedClock().GetTime(), "0");
-  for (const char* group : {"FEW010", "SCT020", "BKN030"}) {
+  const std::vector<std::string> groups = {"FEW010", "SCT020", "BKN030", "OVC040", "FEW050CB"};
+  for (const std::string& group : groups) {
     ASSERT_TRUE(DecodeCloudGroup(f.run, group)) << group;
   }
-  f.run.random.Seed(12345);
-  EXPECT_FALSE(DecodeCloudGroup(f.run, "OVC040"));
   EXPECT_EQ(f.run.report.cloudLayerCount, 3);
   EXPECT_EQ(f.Slot(3).groupText.str(), "BKN030");
-  EXPECT_EQ(f.run.random.seed(), 12345u);  // no reseed once the layers are full
+  ASSERT_EQ(f.run.report.cloudGroupCount, groups.size());
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    EXPECT_EQ(groups[i], f.run.report.cloudGroups[i].groupText.str());
+  }
+  EXPECT_EQ(1200, f.run.report.cloudGroups[3].base);
+  EXPECT_EQ("CB", f.run.report.cloudGroups[4].code.str());
 }
 
 // Each group and the completion start their draws afresh from the time of day, so what
@@ -294,10 +300,43 @@ TEST(CompleteCloudLayersTest, FinishesTheLayers) {
        {{"SKC", -1, {"CI"}, 3, 99, "Cirrus      "}}},
       {"8CS160: cirrostratus 3 or 4 m thick", "0", {"8CS160"},
        {{"8CS160", 4800, {"CS"}, 3, 4, "Cirrostratus"}}},
-      // The dropped third layer still bounds the second.
-      {"three layers without CB: two remain", "100", {"FEW010", "SCT020", "BKN030"},
+      // Without a CB two layers are kept: the lowest and the ceiling, here the highest.
+      {"three layers without CB: the lowest and the ceiling remain", "100",
+       {"FEW010", "SCT020", "BKN030"},
+       {{"FEW010", 400, {"CU", "SC"}, 100, 599},
+        {"BKN030", 1000, low, 30, 4999}}},
+      // A layer above the kept ones, dropped, still bounds the highest of them.
+      {"three layers without CB, the second a ceiling: the third bounds it", "100",
+       {"FEW010", "BKN020", "OVC030"},
        {{"FEW010", 400, {"CU", "SC"}, 100, 299},
-        {"SCT020", 700, {"CU", "SC"}, 100, 299}}},
+        {"BKN020", 700, low, 30, 300}}},
+      {"a ceiling that is the lowest layer: the next lowest with it", "0",
+       {"BKN005", "FEW010", "SCT020", "SCT030"},
+       {{"BKN005", 150, low, 30, 149},
+        {"FEW010", 300, {"CU", "SC"}, 100, 299}}},
+      // KLGA: FEW060 SCT090 BKN120 BKN170 BKN250 lost its ceiling.
+      {"five layers without CB: the ceiling is kept", "0",
+       {"FEW060", "SCT090", "BKN120", "BKN170", "BKN250"},
+       {{"FEW060", 1800, {"AC"}, 30, 999},
+        {"BKN120", 3600, {"AC"}, 30, 999}}},
+      // With a CB three: the lowest, the ceiling, the CB, in the slots lowest first.
+      {"four layers with CB: the lowest, the ceiling and the CB", "0",
+       {"FEW010", "SCT020", "FEW040CB", "BKN030"},
+       {{"FEW010", 300, {"CU", "SC"}, 100, 599},
+        {"BKN030", 900, low, 30, 300},
+        {"FEW040CB", 1200, {"CB"}, 1500, 8999, "Cumulonimbus"}}},
+      // Kept are the CB, the next lowest and the ceiling; the CB has no room below the
+      // next lowest, and as a towering cumulus it keeps the denser ceiling above it.
+      {"a CB that is the lowest layer, demoted: the ceiling moves down", "0",
+       {"FEW008CB", "SCT010", "SCT015", "OVC025", "BKN030"},
+       {{"FEW008TCU", 240, {"TC"}, 100, 100, "Cumulus     "},
+        {"OVC025", 750, low, 30, 4999}},
+       true},
+      // A height not told: after the layers whose heights are known.
+      {"a layer without its height is no lower than one with it", "0",
+       {"BKN///", "FEW010", "SCT020"},
+       {{"FEW010", 300, {"CU", "SC"}, 100, 4999},
+        {"BKN///", -1, {"AC", "AS", "CC", "CI", "CS", "CU", "NS", "SC", "ST", "??"}, 3, 9999}}},
       {"CB with room stays CB and ends below the next layer", "0", {"SCT030CB", "BKN100"},
        {{"SCT030CB", 900, {"CB"}, 1500, 2099, "Cumulonimbus"},
         {"BKN100", 3000, {"AC"}, 30, 999}}},

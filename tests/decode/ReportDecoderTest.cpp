@@ -350,6 +350,51 @@ TEST(DecodeReport, AForecastIsNoStationsReport) {
   }
 }
 
+// Every cloud group is read; when there are more than the slots kept (two, three with a
+// cumulonimbus), the lowest, the ceiling and the lowest cumulonimbus are among them, in
+// the slots and the listing lowest first. The station is 100 m high.
+TEST(DecodeReport, KeepsTheCeilingAmongTheCloudLayers) {
+  const struct {
+    const char* report;
+    const char* clouds;  // the listing's cloud groups
+    std::vector<int> bases;
+  } cases[] = {
+      {"METAR KONT 132253Z VRB05KT 10SM SCT060 SCT100 BKN180 BKN250 17/04 A3001 RMK AO2",
+       " SCT060 BKN180", {1900, 5500}},
+      {"BIEG 141500Z 00000KT 9999 FEW010 SCT048 BKN070 07/04 Q0991", " FEW010 BKN070", {400, 2200}},
+      {"NGTA 120600Z 07011KT 40KM DZ FEW019 SCT040 BKN100 OVC300 27/24 Q1006", " FEW019 BKN100",
+       {670, 3100}},
+      {"METAR CYRB 092000Z 08020KT 15SM FEW025 FEW038 BKN061 BKN070 M02/M04 A2945 RMK SC1SC1SC3AC2",
+       " FEW025 BKN061", {850, 1930}},
+      // The lowest layer is the ceiling: the next lowest with it.
+      {"SPECI KPOB 142229Z AUTO 07031G46KT 8SM -RA FEW020 BKN028 BKN038 OVC050 24/21 M RMK AO2",
+       " FEW020 BKN028", {700, 940}},
+      {"METAR CYHI 171900Z CCA 34019KT 10SM -SN FEW011 BKN030 BKN040 BKN060 BKN150 M05/M09 A2994",
+       " FEW011 BKN030", {430, 1000}},
+      // With a cumulonimbus three are kept; this one has no room below the ceiling and,
+      // a towering cumulus now, gives its slot to the denser layer above.
+      {"SPECI COR RCFN 142242Z 35013G28KT 270V040 1000 R04/P2000 +SHRA FEW006 FEW012CB BKN015 "
+       "OVC030 25/24 Q1005 NOSIG",
+       " FEW006 BKN015", {280, 550}},
+      // Three layers with a cumulonimbus, as they always were.
+      {"METAR OIII 021300Z 27048G60KT 4000 +TSRA +DSSS SCT025CB SCT030 BKN070 23/11 Q1014 A2995",
+       " SCT025TCU BKN070", {850, 2200}},
+      {"METAR VIDP 021000Z 13009KT 3500 HZ FEW040 FEW040CB SCT100 38/20 Q1004",
+       " FEW040 FEW040CB SCT100", {1300, 1300, 3100}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.report);
+    const Decoded d = DecodeAlone(c.report);
+    ASSERT_TRUE(d.written);
+    EXPECT_TRUE(d.listing.ends_with(c.clouds)) << d.listing;
+    std::vector<int> bases;
+    for (const std::string& line : d.lines) {
+      if (line.starts_with("         CLOUDS ")) bases.push_back(std::stoi(line.substr(18, 5)));
+    }
+    EXPECT_EQ(c.bases, bases);
+  }
+}
+
 // Upper winds back south of the equator and veer north of it, whichever hemisphere the
 // adventure's latitudes are set to.
 TEST(DecodeReport, UpperWindsTurnByTheStationsHemisphere) {
