@@ -4,6 +4,7 @@
 #include <string>
 
 #include "dos/Fatal.h"
+#include "dos/IoError.h"
 #include "text/Controls.h"
 #include "text/TextUtil.h"
 
@@ -57,7 +58,11 @@ void ReadCustomModule(Run& run) {
   std::int32_t firstControlLine = 0;
   while (!module.AtEnd()) {
     std::string line;
-    dos::Check(module.ReadLine(line, kModuleLineLength), "read", name);
+    const int error = module.ReadLine(line, kModuleLineLength);
+    // A read that a signal ended (a pipe whose writer stalls) ends the run as the signal
+    // does, before anything is written.
+    if (error != dos::kOk) dos::EndRunOnBreak();
+    dos::Check(error, "read", name);
     run.customModule.push_back(std::move(line));
     if (BlankControls(run.customModule.back()) != 0 && controlLines++ == 0) {
       firstControlLine = static_cast<std::int32_t>(run.customModule.size());

@@ -98,5 +98,6 @@ int RunProgram(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  nubis::cli::SayBrokenPipes();
   return nubis::cli::FinishStandardOutput("nubis", RunProgram(argc, argv));
 }

@@ -711,6 +711,7 @@ int FetchCommand(const Options& o, std::ostream& err) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  nubis::cli::SayBrokenPipes();
   CatchSignals();
   std::vector<std::string> args(argv + 1, argv + argc);
   Options options;

@@ -54,6 +54,7 @@ void ReportInterrupt(int, std::string_view message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  nubis::cli::SayBrokenPipes();
   nubis::dos::SetFatalHook(ReportFatal);
   nubis::dos::SetInterruptHook(ReportInterrupt);
   std::vector<std::string> args(argv + 1, argv + argc);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -126,6 +127,13 @@ int FinishStandardOutput(std::string_view program, int status) {
                reason != 0 ? std::strerror(reason) : "an output error");
   std::fflush(stderr);
   return status == 0 ? 1 : status;
+}
+
+void SayBrokenPipes() {
+  struct sigaction action {};
+  action.sa_handler = SIG_IGN;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGPIPE, &action, nullptr);
 }
 
 }  // namespace nubis::cli

@@ -74,4 +74,10 @@ int UsageError(const Program& program, std::string_view message, std::ostream& e
 // the standard output: REASON", and returns 1 for a `status` of 0; else `status`.
 int FinishStandardOutput(std::string_view program, int status);
 
+// For the start of a program: a write to a pipe whose reader has gone (`... | head -1`)
+// fails with "Broken pipe" and is said like any other output that cannot be written,
+// instead of the default SIGPIPE ending the program without a word, whatever it was
+// doing.
+void SayBrokenPipes();
+
 }  // namespace nubis::cli

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dos/Break.h"
 #include "dos/FileSystem.h"
 #include "dos/IoError.h"
 
@@ -74,6 +75,13 @@ void InterruptedExit(int signal, std::string_view message) {
   DeleteTemporaryFiles();
   if (interruptHook != nullptr) interruptHook(signal, message);
   std::exit(128 + signal);
+}
+
+void EndRunOnBreak() {
+  if (const int signal = BreakSignal()) {
+    InterruptedExit(signal, std::string("the run was interrupted (") + SignalName(signal) +
+                                "); nothing was changed");
+  }
 }
 
 FatalHook SetFatalHook(FatalHook hook) {

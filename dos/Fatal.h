@@ -36,6 +36,11 @@ InterruptHook SetInterruptHook(InterruptHook hook);
 // program that the signal ended.
 [[noreturn]] void InterruptedExit(int signal, std::string_view message);
 
+// Where a run can stop in good order (between two lines, after a read that a signal cut
+// short): when a signal has been noted as the break, ends the run with InterruptedExit,
+// "the run was interrupted (SIGx); nothing was changed"; else returns.
+void EndRunOnBreak();
+
 // Every file operation is tested: Check ends the program on a failure.
 inline void Check(int error, std::string_view operation, std::string_view file) {
   if (error != 0) FatalIoError(error, operation, file);

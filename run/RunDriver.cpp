@@ -23,12 +23,7 @@ constexpr char kCr = '\r';
 
 // A signal that arrived since the last look ends the run here, between two lines: the
 // temporary outputs go, every older file stays as it was.
-void CheckBreak() {
-  if (const int signal = dos::BreakGuard::Pending()) {
-    dos::InterruptedExit(signal, std::string("the run was interrupted (") +
-                                     dos::SignalName(signal) + "); nothing was changed");
-  }
-}
+void CheckBreak() { dos::EndRunOnBreak(); }
 
 // A bulletin header's day and time: six digits, or the header sets no time (a stray
 // character there would reach the adventure's title).

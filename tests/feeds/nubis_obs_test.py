@@ -711,6 +711,19 @@ def test_output_targets(server):
                            stdout=full)
         check(rc != 0 and "nubis: cannot write the standard output: No space left on device" in err,
               f"nubis --version into a full standard output: {rc} {err}")
+    # A pipe whose reader has gone (`... | head -1`) is said like any other output that
+    # cannot be written, not a death by SIGPIPE without a word.
+    nubis = os.path.join(os.path.dirname(NUBIS_OBS), "nubis")
+    for program, args in ((None, ["convert", "-o", "-", src]), (None, ["--help"]),
+                          (NUBIS_RUN, ["--stations", "--area", "ZURICH"]), (NUBIS_RUN, ["--help"]),
+                          (nubis, ["--version"])):
+        name = os.path.basename(program or NUBIS_OBS)
+        r, w = os.pipe()
+        os.close(r)
+        with os.fdopen(w, "wb") as broken:
+            rc, _, err = c.run(*args, program=program, stdout=broken)
+        check(rc == 1 and f"{name}: cannot write the standard output: Broken pipe\n" in err,
+              f"{name} {args} into a pipe whose reader has gone: {rc} {err}")
 
     # SIGTERM while the file is written: the temporary goes with the program.
     if shutil.which("strace") is None:

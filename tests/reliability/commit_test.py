@@ -22,8 +22,13 @@ name their generation, and whose start directory holds an older listing. The cas
   the other fails with 32 at once, nothing is mixed;
 - SIGINT, SIGTERM and SIGHUP at every system call from the commit on and at random ones
   before it: exit 0 with the new generation whole and in place, or 128 + the signal with
-  nothing changed, never anything else; and while the run waits on its input, a pipe
-  with no writer yet or one whose writer stalls: the wait ends, 128 + the signal;
+  nothing changed, never anything else; and while the run waits on its input (its
+  observations or its custom module), a pipe with no writer yet or one whose writer
+  stalls: the wait ends, 128 + the signal;
+- a standard output (alone, or with the standard error) that is a pipe whose reader
+  closes, before the run or while the run waits on it with the statistics: no death by
+  SIGPIPE, exit 1 and "Broken pipe" said, the files whole and in place; a run that fails
+  keeps its own exit status;
 - hostile station lists and "##" lines: the statement-form checker finds nothing in the
   adventures, and the user is told once of the skipped station lines.
 
@@ -641,17 +646,39 @@ def wait_until(condition, proc):
     return condition()
 
 
-def signal_while_waiting(name, number, point):
-    """The run waits for its observations when the signal comes: before the pipe has a
-    writer, or once a writer has given half of them and stalls (the pipe open, nothing
-    more in it). The wait ends on the signal; the run ends with nothing changed."""
+def holds_open(pid, path):
+    """True while the process has `path` open."""
+    try:
+        fds = os.listdir("/proc/%d/fd" % pid)
+    except OSError:
+        return False
+    for fd in fds:
+        try:
+            if os.readlink("/proc/%d/fd/%s" % (pid, fd)) == path:
+                return True
+        except OSError:
+            pass
+    return False
+
+
+def signal_while_waiting(name, number, point, waits_on="observations"):
+    """The run waits for its observations (or for its custom module) when the signal
+    comes: before the pipe has a writer, or once a writer has given half of them and
+    stalls (the pipe open, nothing more in it). The wait ends on the signal; the run
+    ends with nothing changed."""
     what = "%s %s" % (name, point)
-    obs = open(os.path.join(FIXTURE, "OBS/LONDON.OBS"), "rb").read()
+    if waits_on == "module":
+        what = "%s (the custom module a pipe)" % what
+    data = open(os.path.join(FIXTURE, "OBS/LONDON.OBS" if waits_on == "observations"
+                             else "ADV/MODULE.TXT"), "rb").read()
     with Scratch() as s:
         pipe = fifo(os.path.join(tempfile.mkdtemp(prefix="nubis-pipe-"), "LIVE.OB"))
         before = snapshot(s.path)
-        p = subprocess.Popen([NUBIS_RUN, "--area", "ALONE", "--module", "ADV/MODULE.TXT", pipe],
-                             cwd=s.path, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        args = ["--area", "ALONE", "--module", "ADV/MODULE.TXT", pipe]
+        if waits_on == "module":
+            args = ["--area", "ALONE", "--module", pipe, "OBS/LONDON.OBS"]
+        p = subprocess.Popen([NUBIS_RUN, *args], cwd=s.path, stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE)
         writer = None
         if point == "while the observations are opened":
             # Said once the directories are locked, just before the file is opened.
@@ -660,13 +687,18 @@ def signal_while_waiting(name, number, point):
                    % (what, first))
             p.send_signal(number)
         else:
-            # The temporary outputs are made just before the first read.
             if point == "while a writer stalls half-way":
                 writer = open_writer(pipe, p)
                 if writer is not None:
-                    writer.write(obs[: len(obs) // 2])
+                    writer.write(data[: len(data) // 2])
                     writer.flush()
-            started = wait_until(lambda: os.path.exists(s.host("ADV/NUBIS00.$$$")), p)
+            if waits_on == "module":
+                # The module is read before anything is written: the run waits once it
+                # has the pipe open.
+                started = wait_until(lambda: holds_open(p.pid, pipe), p)
+            else:
+                # The temporary outputs are made just before the first read.
+                started = wait_until(lambda: os.path.exists(s.host("ADV/NUBIS00.$$$")), p)
             waiting = started and wait_until(
                 lambda: asleep(p.pid) and (writer is None or unread(writer.fileno()) == 0), p)
             record(waiting, "%s: the run waits for its input" % what)
@@ -755,6 +787,8 @@ def signals():
         for point in ("while the observations are opened", "before the pipe has a writer",
                       "while a writer stalls half-way"):
             signal_while_waiting(name, number, point)
+        for point in ("before the pipe has a writer", "while a writer stalls half-way"):
+            signal_while_waiting(name, number, point, "module")
         signal_while_the_output_stalls(name, number)
     if STRACE is not None:
         skip("signals at chosen system calls", STRACE)
@@ -784,6 +818,62 @@ def signals():
     for call, printed in ((console[0], "Stations written...:"), (console[-1], "Listing: ")):
         for name, number in SIGNALS:
             signal_at(name, number, call, printed)
+
+
+# -- a reader that goes ------------------------------------------------------------------
+
+def broken_output(what, args, code, ready=None, stderr_too=False):
+    """A run whose standard output (with `stderr_too`, and its standard error: 2>&1) is a
+    pipe whose reader closes: before the run is started, or once `ready` says so while
+    the run waits on the pipe, filled but for the station count's room. The run is not
+    killed by SIGPIPE: it ends with `code`, says why on standard error (when that can be
+    read), and its files are whole and in place after a run that was made, all as before
+    after one that failed."""
+    import fcntl
+    with Scratch() as s:
+        before = snapshot(s.path)
+        r, w = os.pipe()
+        if ready is None:
+            os.close(r)
+        else:
+            size = fcntl.fcntl(w, getattr(fcntl, "F_GETPIPE_SZ", 1032))
+            os.write(w, b"x" * (size - 64))
+        p = subprocess.Popen([NUBIS_RUN, *args], cwd=s.path, stdout=w,
+                             stderr=w if stderr_too else subprocess.PIPE)
+        os.close(w)
+        if ready is not None:
+            record(wait_until(lambda: ready(s, p), p), "%s: the run waits on its output" % what)
+            os.close(r)
+        try:
+            _, err = p.communicate(timeout=60)
+        except subprocess.TimeoutExpired:
+            p.kill()
+            _, err = p.communicate()
+        err = (err or b"").decode("latin-1")
+        record(p.returncode == code, "%s: exit %d (got %d: %r)" % (what, code, p.returncode, err))
+        after = snapshot(s.path)
+        if code in (0, 1):
+            found = problems_of_a_whole_run(before, after)
+        else:
+            found = [] if after == before else ["files changed"]
+        record(not found, "%s: the files as they should be: %s" % (what, found))
+        if not stderr_too and code == 1:
+            record("nubis-run: cannot write the standard output: Broken pipe\n" in err,
+                   "%s: says the standard output is a broken pipe (%r)" % (what, err))
+
+
+def broken_outputs():
+    def statistics_waiting(s, p):
+        return read_or_none(s.host("NUBIS.RPT")) == REFERENCE["ALONE"][1] and asleep(p.pid)
+    missing = ["--area", "ALONE", "--module", "ADV/TYPO.TXT", "OBS/LONDON.OBS"]
+    for what, args, code, ready, stderr_too in [
+            ("the reader gone before the run prints", ALONE, 1, None, False),
+            ("the reader gone during the statistics", ALONE, 1, statistics_waiting, False),
+            ("output and error to a reader gone before the run", ALONE, 1, None, True),
+            ("output and error to a reader gone during the statistics", ALONE, 1,
+             statistics_waiting, True),
+            ("a missing module, output and error to a reader gone", missing, 2, None, True)]:
+        broken_output(what, args, code, ready, stderr_too)
 
 
 # -- hostile input ----------------------------------------------------------------------
@@ -830,7 +920,7 @@ def hostile_input():
 def main():
     started = time.time()
     parts = [globals()[p] for p in os.environ.get("NUBIS_COMMIT_PARTS", "").split()] or \
-        [missing_inputs, hostile_input, signals, pairs, kills, full_disks]
+        [missing_inputs, hostile_input, signals, broken_outputs, pairs, kills, full_disks]
     for part in parts:
         t = time.time()
         part()
