@@ -126,6 +126,19 @@ std::optional<std::string> AreaNumbersProblem(const WeatherArea& area) {
   return std::nullopt;
 }
 
+bool DeleteArea(AppSettings& settings, int n, std::int16_t& areaIndex) {
+  if (n < 1 || n > settings.areaCount) return false;
+  for (int i = n; i < settings.areaCount; ++i) settings.areas[i] = settings.areas[i + 1];
+  settings.areas[settings.areaCount] = WeatherArea{};
+  --settings.areaCount;
+  if (areaIndex == n) {
+    areaIndex = 0;
+  } else if (areaIndex > n) {
+    --areaIndex;
+  }
+  return true;
+}
+
 bool ValidLatitude(std::string_view text) { return ValidPosition(text, 'N', 'S', 90); }
 bool ValidLongitude(std::string_view text) { return ValidPosition(text, 'E', 'W', 180); }
 

@@ -60,6 +60,11 @@ inline constexpr double kMaxAreaWidth = 32767;
 // ValidLongitude have them), the width a number of 0 to kMaxAreaWidth nautical miles.
 std::optional<std::string> AreaNumbersProblem(const WeatherArea& area);
 
+// Removes area n; the areas after it move up one place. `areaIndex` goes on naming the
+// area it named, and becomes 0 when that was area n. Returns false (nothing removed)
+// for a number that names no area.
+bool DeleteArea(AppSettings& settings, int n, std::int16_t& areaIndex);
+
 bool ValidLatitude(std::string_view text);
 bool ValidLongitude(std::string_view text);
 

@@ -133,15 +133,31 @@ std::string HelpTitle(const HelpTopic& topic) {
   return help;
 }
 
+namespace {
+Rect ScrollBarBounds(const Rect& all) {
+  return {all.right - 1, all.top + 1, all.right, all.bottom - 1};
+}
+Rect ViewerBounds(const Rect& all) {
+  return {all.left + 2, all.top + 1, all.right - 2, all.bottom - 1};
+}
+}  // namespace
+
 HelpWindow::HelpWindow(const Rect& bounds, const HelpFile& file, std::uint16_t context)
     : Window(bounds, HelpTitle(file.TopicFor(context)), WindowColor::kCyan) {
   options |= kOptCentered;
   const Rect all = Extent();
-  scrollBar_ =
-      Add(std::make_unique<ScrollBar>(Rect{all.right - 1, all.top + 1, all.right, all.bottom - 1}));
-  viewer_ = Add(
-      std::make_unique<HelpViewer>(Rect{all.left + 2, all.top + 1, all.right - 2, all.bottom - 1},
-                                   file.TopicFor(context), scrollBar_));
+  scrollBar_ = Add(std::make_unique<ScrollBar>(ScrollBarBounds(all)));
+  viewer_ = Add(std::make_unique<HelpViewer>(ViewerBounds(all), file.TopicFor(context), scrollBar_));
+}
+
+void HelpWindow::Locate(const Rect& bounds) {
+  Window::Locate(bounds);
+  if (viewer_ == nullptr) return;
+  const Rect all = Extent();
+  // The frame is the window's first view.
+  if (!children().empty()) children().front()->Locate(all);
+  scrollBar_->Locate(ScrollBarBounds(all));
+  viewer_->Locate(ViewerBounds(all));
 }
 
 void HelpWindow::HandleEvent(Event& event) {

@@ -66,6 +66,9 @@ class HelpWindow : public Window {
   HelpWindow(const Rect& bounds, const HelpFile& file, std::uint16_t context);
 
   void HandleEvent(Event& event) override;
+  // A new size lays the frame, the bar and the viewer out again; the text is wrapped
+  // anew to the viewer's width.
+  void Locate(const Rect& bounds) override;
 
   HelpViewer* viewer() const { return viewer_; }
   ScrollBar* scrollBar() const { return scrollBar_; }

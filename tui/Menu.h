@@ -27,7 +27,9 @@ struct MenuItem {
   std::string text;                  // "~" marks the hot letter; empty for a separator line
   std::string keyText;               // shown right-aligned in a drop-down; nothing when empty
   std::uint16_t keyCode = kKeyNone;  // a hot key that posts the command from anywhere
-  std::uint16_t command = 0;         // 0: a bar entry, which opens its drop-down
+  // 0: a bar entry, which opens its drop-down; a bar entry without a drop-down may have
+  // one, and choosing the entry posts it.
+  std::uint16_t command = 0;
   bool disabled = false;
   std::uint16_t helpContext = 0;
   Menu subMenu;  // a bar entry's drop-down; empty for an item and for a title entry

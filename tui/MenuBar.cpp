@@ -218,8 +218,10 @@ void MenuBar::MenuKey(const Event& event) {
       if (inBox) {
         if (item_ >= 0) Choose(sub.items[static_cast<std::size_t>(item_)]);
       } else if (HasDropDown(entry_)) {
-        // The title entry has nothing to open: Enter on it does nothing.
         Highlight(entry_, true);
+      } else if (menu_.items[static_cast<std::size_t>(entry_)].command != 0) {
+        // An entry without a drop-down that has a command of its own is chosen itself.
+        Choose(menu_.items[static_cast<std::size_t>(entry_)]);
       }
       return;
     case kKeyEsc:
@@ -285,6 +287,15 @@ void MenuBar::MenuMouse(const Event& event) {
       tracking_ = false;
       if (!onMenu) {
         Close();
+        return;
+      }
+      if (ContainsMouse(event)) {
+        // Let go over an entry that opens nothing but has a command: that chooses it.
+        const int entry = EntryAt(MakeLocal(event.mouse.where).x);
+        if (entry >= 0 && !HasDropDown(entry) &&
+            menu_.items[static_cast<std::size_t>(entry)].command != 0) {
+          Choose(menu_.items[static_cast<std::size_t>(entry)]);
+        }
         return;
       }
       if (box_ == nullptr || !box_->ContainsMouse(event)) return;

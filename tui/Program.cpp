@@ -62,6 +62,7 @@ void Program::Layout(Size size) {
     // places once the screen has room again. A dialog moved since it was pushed keeps
     // where it was moved to.
     for (const auto& c : desktop_->children()) {
+      c->OwnerResized(desktop_->size());
       const Rect& b = c->bounds();
       const Point at{b.left, b.top};
       auto pushed = pushed_.find(c.get());

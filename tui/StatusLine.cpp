@@ -64,6 +64,17 @@ void StatusLine::Draw(Canvas& canvas) {
     canvas.HotText(x + 1, 0, key.text, attr, hot);
     x += KeyWidth(key);
   }
+  if (hint_.empty()) return;
+  // A line, a blank, the hint, a blank at the end of the row.
+  const int room = size().width - x - 3;
+  if (room < 4) return;
+  const std::uint8_t attr = GetColor(1);
+  canvas.Text(x, 0, std::string_view("\xB3"), attr);
+  std::string shown = hint_;
+  if (static_cast<int>(shown.size()) > room) {
+    shown = "..." + shown.substr(shown.size() - static_cast<std::size_t>(room - 3));
+  }
+  canvas.Text(x + 2, 0, shown, attr);
 }
 
 void StatusLine::HandleEvent(Event& event) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tui/KeyCodes.h"
@@ -39,6 +40,12 @@ class StatusLine : public View {
   // no definition covers it.
   const std::vector<StatusKey>& Keys() const;
 
+  // A short message shown after the keys, behind a line, until it is replaced or
+  // cleared (an empty text): what the program has just done. Where the row has no room
+  // for all of it, its end is shown, after "...".
+  void SetHint(std::string_view hint) { hint_ = std::string(hint); }
+  const std::string& hint() const { return hint_; }
+
  private:
   // The shown key under column `x`, as an index into Keys(); -1 between and after them.
   int KeyAt(int x) const;
@@ -46,6 +53,7 @@ class StatusLine : public View {
 
   std::vector<StatusDef> defs_;
   int pressed_ = -1;  // the key under the held mouse button
+  std::string hint_;
 };
 
 }  // namespace nubis::tui

@@ -102,6 +102,9 @@ class View {
   // The view's rectangle in its own coordinates: (0, 0) to its size.
   Rect Extent() const { return Rect::FromSize(size()); }
   virtual void Locate(const Rect& bounds);
+  // The owner has a new size (the desktop, after the screen's): a view that sizes
+  // itself after its owner takes its new bounds here. Most views keep theirs.
+  virtual void OwnerResized(Size) {}
   void MoveTo(int x, int y);
 
   Group* owner() const { return owner_; }

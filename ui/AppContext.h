@@ -50,6 +50,20 @@ struct AppContext {
       selectFile;
 };
 
+// Where a full-screen run put its files, as full paths; no map when it was not written.
+struct RunFileNames {
+  std::string adventure;
+  std::string listing;
+  std::string map;
+};
+RunFileNames RunFiles(std::string_view startDirectory, std::string_view outputDirectory,
+                      bool mapWritten);
+// The box after the run's statistics that says where the files went, and the status
+// line's short form of it.
+std::string RunFilesText(const RunFileNames& files);
+std::string RunFilesHint(const RunFileNames& files);
+void ShowRunFiles(AppContext& app, const RunFileNames& files);
+
 // The command procedures behind the menus and keys.
 void SelectObsFile(AppContext& app);
 void InsertModule(AppContext& app);

@@ -11,6 +11,7 @@
 #include "tui/Program.h"
 #include "ui/AppContext.h"
 #include "ui/FramedButton.h"
+#include "ui/HelpContexts.h"
 #include "ui/Shell.h"
 
 namespace nubis {
@@ -28,13 +29,19 @@ struct FieldPlace {
   Rect bounds;
   int maxLength;
   const char* label;
+  std::uint16_t helpContext;
 };
 
 // The input fields in the order the Tab key visits them.
 constexpr FieldPlace kFieldPlaces[] = {
-    {{3, 3, 9, 5}, 4, "ICAO"},     {{3, 6, 12, 8}, 9, "Lat"},        {{13, 6, 23, 8}, 9, "Lon"},
-    {{3, 10, 9, 12}, 4, "ICAO"},   {{3, 13, 12, 15}, 9, "Lat"},      {{13, 13, 23, 15}, 9, "Lon"},
-    {{3, 15, 12, 17}, 5, "Width"}, {{35, 15, 47, 17}, 9, "Save as"},
+    {{3, 3, 9, 5}, 4, "ICAO", kHelpAreaIcao},
+    {{3, 6, 12, 8}, 9, "Lat", kHelpAreaPosition},
+    {{13, 6, 23, 8}, 9, "Lon", kHelpAreaPosition},
+    {{3, 10, 9, 12}, 4, "ICAO", kHelpAreaIcao},
+    {{3, 13, 12, 15}, 9, "Lat", kHelpAreaPosition},
+    {{13, 13, 23, 15}, 9, "Lon", kHelpAreaPosition},
+    {{3, 15, 12, 17}, 5, "Width", kHelpAreaWidth},
+    {{35, 15, 47, 17}, 9, "Save as", kHelpAreaName},
 };
 
 std::string_view TextOf(const LabelledInputLine* line) {
@@ -180,7 +187,7 @@ void EditArea(AppContext& app) {
   Group* desktop = program.desktop();
   Str fromText = StationName(app.stations, area.fromIcao);
   Str toText = StationName(app.stations, area.toIcao);
-  auto dialog = std::make_unique<AreaEditDialog>(area.name);
+  auto dialog = std::make_unique<AreaEditDialog>(area.name, &app.stations);
   dialog->Load(area);
   dialog->SetStationTexts(fromText, toText);
   for (;;) {
@@ -192,7 +199,10 @@ void EditArea(AppContext& app) {
     std::optional<Field> fault = CheckArea(app, fromText, toText);
     if (!fault && !StoreCurrentArea(app)) fault = Field::kName;
     dialog.reset(static_cast<AreaEditDialog*>(desktop->Remove(shown).release()));
-    if (!fault) return;
+    if (!fault) {
+      app.shell.SetStatusHint("Area " + area.name.str() + " saved");
+      return;
+    }
     dialog->Load(area);
     dialog->SetStationTexts(fromText, toText);
     dialog->FocusField(*fault);
@@ -201,7 +211,8 @@ void EditArea(AppContext& app) {
 
 }  // namespace
 
-AreaEditDialog::AreaEditDialog(std::string_view title) : Dialog(Rect{15, 0, 76, 22}, title) {
+AreaEditDialog::AreaEditDialog(std::string_view title, const StationDirectory* stations)
+    : Dialog(Rect{15, 0, 76, 22}, title), stations_(stations) {
   auto text = [this](Rect r, std::string_view s) {
     return Add(std::make_unique<StaticText>(r, s));
   };
@@ -209,7 +220,9 @@ AreaEditDialog::AreaEditDialog(std::string_view title) : Dialog(Rect{15, 0, 76, 
     const FieldPlace& p = kFieldPlaces[static_cast<int>(f)];
     fields_[static_cast<int>(f)] =
         Add(std::make_unique<LabelledInputLine>(p.bounds, p.maxLength, p.label));
+    fields_[static_cast<int>(f)]->helpContext = p.helpContext;
   };
+  helpContext = kHelpWeatherArea;
   text({3, 1, 25, 2}, "Set Weather Area...");
   text({3, 2, 18, 4}, "from:");
   field(Field::kFromIcao);
@@ -235,6 +248,9 @@ AreaEditDialog::AreaEditDialog(std::string_view title) : Dialog(Rect{15, 0, 76, 
   options_ = Add(std::make_unique<CheckBoxes>(
       Rect{35, 11, 56, 13}, std::vector<std::string>{"Standalone run", "Soundcheck"}));
   Add(std::make_unique<Label>(Rect{35, 10, 56, 11}, "Misc. Settings", options_));
+  advLatitude_->helpContext = kHelpAreaHemispheres;
+  advLongitude_->helpContext = kHelpAreaHemispheres;
+  options_->helpContext = kHelpAreaOptions;
   field(Field::kName);
 
   Add(std::make_unique<FramedButton>(Rect{17, 18, 32, 21}, "~O~k", kCmOk, kButtonDefault));
@@ -278,6 +294,44 @@ void AreaEditDialog::Store(CurrentArea& a) const {
 void AreaEditDialog::SetStationTexts(std::string_view from, std::string_view to) {
   fromStation_->SetText(from);
   toStation_->SetText(to);
+  // The texts stand for the codes the fields hold now.
+  shownCodes_[0] = Trim(UpperCase(TextOf(field(Field::kFromIcao))), 'B', ' ').str();
+  shownCodes_[1] = Trim(UpperCase(TextOf(field(Field::kToIcao))), 'B', ' ').str();
+}
+
+void AreaEditDialog::HandleEvent(Event& event) {
+  View* before = current();
+  Dialog::HandleEvent(event);
+  if (current() == before) return;
+  if (before == field(Field::kFromIcao)) ShowStation(true);
+  if (before == field(Field::kToIcao)) ShowStation(false);
+}
+
+void AreaEditDialog::ShowStation(bool fromSide) {
+  if (stations_ == nullptr) return;
+  const Field icao = fromSide ? Field::kFromIcao : Field::kToIcao;
+  const std::string code = Trim(UpperCase(TextOf(field(icao))), 'B', ' ').str();
+  std::string& shown = shownCodes_[fromSide ? 0 : 1];
+  if (code == shown) return;
+  shown = code;
+  StaticText* text = fromSide ? fromStation_ : toStation_;
+  if (code.empty()) {
+    text->SetText("");
+    return;
+  }
+  DecodedReport report;
+  if (stations_->FindStation(code, report) == 0) {
+    text->SetText(kNotInList);
+    return;
+  }
+  // The position Ok takes from the station, in the form it is stored in, shown at once.
+  text->SetText(report.stationName);
+  field(fromSide ? Field::kFromLatitude : Field::kToLatitude)
+      ->input()
+      ->SetText(NormalPosition(StationLatitude(report.latitudeText), 5));
+  field(fromSide ? Field::kFromLongitude : Field::kToLongitude)
+      ->input()
+      ->SetText(NormalPosition(StationLongitude(report.longitudeText), 6));
 }
 
 void AreaEditDialog::FocusField(Field f) {
@@ -328,11 +382,33 @@ std::string DataSelectedText(SummaryLayout layout, const CurrentArea& a,
   return text;
 }
 
+bool DeleteAreaAsked(AppContext& app, int n) {
+  MessageBoxes& boxes = app.shell.boxes();
+  const Str name = AreaName(app.settings, n);
+  if (name.empty()) return false;
+  if (app.settings.areaCount <= 1) {
+    boxes.ShowError("The only area cannot be deleted:\ra run needs one.", "Area not deleted",
+                    kHelpDeleteArea);
+    return false;
+  }
+  if (!boxes.Confirm("Delete the weather area\r" + name.str() + " ?", "Delete Area",
+                     kHelpDeleteArea)) {
+    return false;
+  }
+  DeleteArea(app.settings, n, app.areas.areaIndex);
+  SaveSettings(app.settings);
+  app.shell.SetStatusHint("Area " + name.str() + " deleted");
+  return true;
+}
+
 void AreaDialog(AppContext& app) {
   MessageBoxes& boxes = app.shell.boxes();
   AreaSelection& sel = app.areas;
+  const ListAction deleteArea{"~D~elete", kKeyDel, kHelpDeleteArea,
+                              [&app](int n) { return DeleteAreaAsked(app, n); }};
   sel.areaIndex = boxes.SelectFromList("Flight Area Settings", "Choose Area layout", "Area Name",
-                                       [&app](int n) { return AreaName(app.settings, n).str(); });
+                                       [&app](int n) { return AreaName(app.settings, n).str(); },
+                                       kHelpAreaChooser, &deleteArea);
   if (app.shell.quitting()) return;
   if (sel.areaIndex != 0) {
     LoadCurrentArea(app.settings, sel.areaIndex, sel.currentArea);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "decode/StationDirectory.h"
 #include "settings/WeatherAreas.h"
 #include "tui/CheckBoxes.h"
 #include "tui/Dialog.h"
@@ -34,7 +35,11 @@ class AreaEditDialog : public tui::Dialog {
     kName,
   };
 
-  explicit AreaEditDialog(std::string_view title);
+  // With `stations`, a code typed into an ICAO field is looked up as soon as the field
+  // is left: the station's name goes beside it and its position into the side's fields.
+  explicit AreaEditDialog(std::string_view title, const StationDirectory* stations = nullptr);
+
+  void HandleEvent(tui::Event& event) override;
 
   void Load(const CurrentArea& area);
   void Store(CurrentArea& area) const;
@@ -50,6 +55,12 @@ class AreaEditDialog : public tui::Dialog {
   tui::CheckBoxes* options() const { return options_; }
 
  private:
+  // Looks the side's code up, when it is not the one looked up last.
+  void ShowStation(bool fromSide);
+
+  const StationDirectory* stations_;
+  // The codes whose stations the texts beside the fields show.
+  std::string shownCodes_[2];
   LabelledInputLine* fields_[8] = {};
   tui::StaticText* fromStation_ = nullptr;
   tui::StaticText* toStation_ = nullptr;
@@ -69,5 +80,9 @@ std::string DataSelectedText(SummaryLayout layout, const CurrentArea& area,
 
 // The whole dialog, from the area chooser to the summary.
 void AreaDialog(AppContext& app);
+
+// Deletes area n of the chooser after the user has said yes to a question that names
+// it, and saves the settings; the only area there is stays. True when it was deleted.
+bool DeleteAreaAsked(AppContext& app, int n);
 
 }  // namespace nubis

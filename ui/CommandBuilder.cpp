@@ -42,6 +42,11 @@ void CommandBuilder::AddSubmenu(std::string_view title) {
   menuBar.items.push_back(std::move(entry));
 }
 
+void CommandBuilder::AddTitleEntry(std::string_view title, Procedure procedure) {
+  AddSubmenu(title);
+  menuBar.items.back().command = CommandFor(procedure);
+}
+
 void CommandBuilder::AddMenuItem(std::string_view title, std::string_view keyText,
                                  std::uint16_t keyCode, Procedure procedure) {
   ++commandCounter;

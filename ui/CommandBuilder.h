@@ -52,6 +52,8 @@ class CommandBuilder {
   void AddSubmenu(std::string_view title);
   void AddMenuItem(std::string_view title, std::string_view keyText, std::uint16_t keyCode,
                    Procedure procedure);
+  // A menu-bar entry without a drop-down: choosing it runs the procedure.
+  void AddTitleEntry(std::string_view title, Procedure procedure);
   // A separator line; it counts as an entry.
   void AddMenuLine();
   void AddStatusKey(std::string_view text, std::uint16_t keyCode, Procedure procedure);

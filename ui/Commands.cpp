@@ -18,6 +18,7 @@
 #include "ui/AreaDialog.h"
 #include "ui/FileDialogs.h"
 #include "ui/FramedButton.h"
+#include "ui/HelpContexts.h"
 #include "ui/LabelledInputLine.h"
 #include "ui/Shell.h"
 
@@ -107,6 +108,7 @@ struct EnvironmentRecord {
 // The lines take paths as long as the host allows; the field scrolls.
 void EnvironmentDialog(AppContext& app, EnvironmentRecord& record) {
   auto dialog = std::make_unique<Dialog>(Rect{3, 2, 73, 16}, "Environment Settings");
+  dialog->helpContext = kHelpEnvironment;
   LabelledInputLine* lines[] = {
       dialog->Add(std::make_unique<LabelledInputLine>(Rect{2, 1, 66, 3}, kMaxInputLength,
                                                       "Obs Input Directory")),
@@ -144,7 +146,8 @@ bool CheckEnvironmentDirectory(std::string_view path, MessageSink& sink) {
 std::string PickFile(AppContext& app, std::string_view mask, std::string_view title,
                      bool withNameField) {
   if (app.selectFile) return app.selectFile(mask, title, withNameField);
-  return SelectFile(app.shell, mask, title, withNameField);
+  return SelectFile(app.shell, mask, title, withNameField,
+                    withNameField ? kHelpModuleDialog : kHelpObsFileDialog);
 }
 
 // An empty directory setting stands for the directory the program works in.
@@ -184,6 +187,45 @@ void EnvironmentCommand(AppContext& app) {
 
 // The full-screen run's weather map, in the start directory.
 constexpr std::string_view kRunMapFile = "NUBIS.SVG";
+
+RunFileNames RunFiles(std::string_view startDirectory, std::string_view outputDirectory,
+                      bool mapWritten) {
+  auto in = [](std::string_view directory, std::string_view name) {
+    std::string path(directory);
+    if (!path.empty() && path.back() != '\\' && path.back() != '/' && path.back() != ':') {
+      path += '\\';
+    }
+    return dos::ExpandPath(path + std::string(name));
+  };
+  // The output directory of the settings may be relative: to the start directory, where
+  // the run made it current.
+  const std::string here = dos::GetCurrentDirectory();
+  const bool entered = dos::ChangeDirectory(startDirectory) == dos::kOk;
+  RunFileNames files{in(outputDirectory, "NUBIS00.TXT"), in(startDirectory, "NUBIS.RPT"),
+                     mapWritten ? in(startDirectory, kRunMapFile) : std::string()};
+  if (entered) dos::ChangeDirectory(here);
+  return files;
+}
+
+std::string RunFilesText(const RunFileNames& files) {
+  // Each path by its end, so that the three lines stay inside a box and its text.
+  constexpr std::size_t kRoom = 58;
+  return "Adventure: " + PathEnd(files.adventure, kRoom) + "\r" +
+         "Listing..: " + PathEnd(files.listing, kRoom) + "\r" +
+         "Map......: " + (files.map.empty() ? std::string("not written") : PathEnd(files.map, kRoom)) +
+         "\r";
+}
+
+std::string RunFilesHint(const RunFileNames& files) {
+  // The end of a line too long for the status line is what shows: the adventure's path.
+  return std::string("NUBIS.RPT") + (files.map.empty() ? "" : ", NUBIS.SVG") +
+         " in the start directory; adventure " + files.adventure;
+}
+
+void ShowRunFiles(AppContext& app, const RunFileNames& files) {
+  app.shell.SetStatusHint(RunFilesHint(files));
+  app.shell.boxes().ShowError(RunFilesText(files), "Files of the run", kHelpWeatherMap);
+}
 
 void RunCommand(AppContext& app) {
   MessageBoxes& boxes = app.shell.boxes();
@@ -239,6 +281,7 @@ void RunCommand(AppContext& app) {
     boxes.ShowError(Str(kRunMapFile) + " cannot be written:\r" + Str(dos::IoErrorText(error)),
                     "Error");
   }
+  ShowRunFiles(app, RunFiles(app.startDirectory, p.outputDirectory, error == 0));
 }
 
 void SelectObsFile(AppContext& app) {

@@ -47,7 +47,7 @@ const std::string* CarriedText(const Event& event) {
 }  // namespace
 
 std::string SelectFile(Program& program, std::string_view mask, std::string_view title,
-                       bool withNameField) {
+                       bool withNameField, std::uint16_t helpContext) {
   std::string result;
   // The mask and the name chosen are paths, and kept whole: a cut one names another
   // directory, or none.
@@ -57,6 +57,7 @@ std::string SelectFile(Program& program, std::string_view mask, std::string_view
   } else {
     dialog = std::make_unique<FileListDialog>(mask, title);
   }
+  dialog->helpContext = helpContext;
   // The name is expanded while the directory the user went to is still current; the
   // dialog's end takes the current directory back to where it started.
   if (program.ExecView(dialog.get()) != kCmCancel) {

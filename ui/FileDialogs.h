@@ -27,8 +27,9 @@ inline constexpr std::uint16_t cmFileChosen = 1005;       // File list or name f
 // Runs the file dialog for `mask` (a directory may precede the wildcard name, as in
 // "C:\OBS\*.OB?"); returns the chosen file's full path, whole, or an empty text when
 // the dialog was cancelled.
+// `helpContext` is the dialog's: F1 in it shows that topic.
 std::string SelectFile(tui::Program& program, std::string_view mask, std::string_view title,
-                       bool withNameField);
+                       bool withNameField, std::uint16_t helpContext = 0);
 
 // Whether a typed name can name a file: not empty, in a directory that exists, and with
 // none of \ ] [ " | > < ' = , + ; in its name and extension.

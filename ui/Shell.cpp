@@ -3,8 +3,8 @@
 #include <csignal>
 #include <iostream>
 
+#include "cli/CommandLine.h"
 #include "dos/Break.h"
-
 #include "dos/Fatal.h"
 #include "dos/FileSystem.h"
 #include "dos/IoError.h"
@@ -13,6 +13,7 @@
 #include "tui/StatusLine.h"
 #include "ui/AppHelpWindow.h"
 #include "ui/AppPalettes.h"
+#include "ui/HelpContexts.h"
 
 namespace nubis {
 
@@ -86,7 +87,8 @@ void ShellApp::Help(Event& event) {
     // The help event stays as it is; no binding takes it.
     boxes_.ShowError(kHelpFileMissing, "");
   } else {
-    auto window = std::make_unique<AppHelpWindow>(help, context);
+    const Size area = desktop() != nullptr ? desktop()->size() : size();
+    auto window = std::make_unique<AppHelpWindow>(help, context, area);
     ExecView(window.get());
     event.Clear();
   }
@@ -96,10 +98,33 @@ void ShellApp::Help(Event& event) {
 void ShellApp::HandleEvent(Event& event) {
   Program::HandleEvent(event);
   if (event.kind == EventKind::kCommand && app_ != nullptr) {
-    if (Procedure p = builder_.ProcedureOf(event.message.command)) p(*app_);
+    if (Procedure p = builder_.ProcedureOf(event.message.command)) {
+      SetStatusHint("");
+      p(*app_);
+    }
   }
   // Whatever is left is dropped here: a command without a binding does nothing.
   event.Clear();
+}
+
+void ShellApp::SetStatusHint(std::string_view hint) {
+  if (auto* line = dynamic_cast<StatusLine*>(statusLine())) line->SetHint(hint);
+}
+
+std::string ShellApp::statusHint() const {
+  if (const auto* line = dynamic_cast<const StatusLine*>(statusLine())) return line->hint();
+  return std::string();
+}
+
+std::string AboutText() {
+  return "NUBIS " + std::string(cli::Version()) +
+         "\r\rReal-world weather for\rMicrosoft Flight Simulator 5.1\r\r"
+         "nubis-run runs the weather from a\rcommand line, nubis-obs fetches\r"
+         "today's reports.\r\rF1 in any dialog shows its help.\r";
+}
+
+void AboutBox(AppContext& app) {
+  app.shell.boxes().ShowError(AboutText(), "About NUBIS", kHelpPrograms);
 }
 
 void BuildMenus(CommandBuilder& b) {
@@ -111,7 +136,7 @@ void BuildMenus(CommandBuilder& b) {
   b.AddMenuItem("Weather-Area", "", kKeyNone, WeatherAreaCommand);
   b.AddSubmenu("~O~ptions");
   b.AddMenuItem("E~n~vironment", "Alt-N", kKeyAltN, EnvironmentCommand);
-  b.AddSubmenu(kTitleEntry);
+  b.AddTitleEntry(kTitleEntry, AboutBox);
   b.AddStatusKey("~ALT-X~ Exit", kKeyAltX, StdQuit);
   b.AddStatusKey("~F1~ Help", kKeyF1, StdHelp);
   b.AddStatusKey("~F3~ Select Obs", kKeyF3, SelectObsFile);

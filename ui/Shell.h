@@ -29,6 +29,10 @@ class ShellApp : public tui::Program {
 
   const CommandBuilder& builder() const { return builder_; }
   MessageBoxes& boxes() { return boxes_; }
+  // What the program has just done, on the status line after its keys; the next
+  // command takes it away.
+  void SetStatusHint(std::string_view hint);
+  std::string statusHint() const;
 
  protected:
   std::unique_ptr<tui::View> InitMenuBar(const tui::Rect& screen) override;
@@ -54,8 +58,10 @@ void EnableEntryCommand(ShellApp& shell, int n);
 // not there.
 std::string FindHelpFile(std::string_view name);
 
-// The title entry's text on the menu bar.
+// The title entry's text on the menu bar; choosing it shows the About box.
 inline constexpr std::string_view kTitleEntry = "  NUBIS 0.6  real weather for FS 5.1";
+void AboutBox(AppContext& app);
+std::string AboutText();
 
 // The main routine: builds the shell, loads the settings and the station directory,
 // runs until Alt-X or a signal, and returns the exit status (ExitStatusAfterSignals).

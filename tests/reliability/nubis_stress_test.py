@@ -213,7 +213,7 @@ def main():
         ok, shown = wait_for("F9 Run")
         check(settled and on_main_screen(shown), "every key on the main screen", shown)
         for opener, title in (("M-n", "Environment Settings"), ("F3", "Select OBS-File"),
-                              ("F1", "Hilfe")):
+                              ("F1", "═ Help ═")):
             keys(opener)
             ok, shown = wait_for(title)
             check(ok, f"{title} opens", shown)

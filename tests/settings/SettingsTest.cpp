@@ -411,6 +411,37 @@ TEST_F(AreaTableTest, RefusesNamesTheFileCannotHoldAndAFullTable) {
   EXPECT_EQ(3u, sink.messages.size());
 }
 
+TEST_F(AreaTableTest, DeleteClosesTheGapAndFollowsTheSelectedArea) {
+  const struct {
+    int deleted;
+    std::int16_t selectedBefore;
+    bool done;
+    const char* names;
+    std::int16_t selectedAfter;
+  } cases[] = {
+      {1, 3, true, "BERN CHUR DAVOS ", 2},      // one before it: it moves up
+      {3, 3, true, "ALPS BERN DAVOS ", 0},      // the selected one: none is selected
+      {4, 3, true, "ALPS BERN CHUR ", 3},       // one after it: it stays
+      {2, 0, true, "ALPS CHUR DAVOS ", 0},      // none selected
+      {0, 2, false, "ALPS BERN CHUR DAVOS ", 2},  // no such area
+      {5, 2, false, "ALPS BERN CHUR DAVOS ", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.deleted);
+    settings = AppSettings{};
+    for (const char* n : {"DAVOS", "ALPS", "CHUR", "BERN"}) {
+      ASSERT_TRUE(StoreArea(settings, Area(n), areaIndex, sink));
+    }
+    areaIndex = c.selectedBefore;
+    EXPECT_EQ(c.done, DeleteArea(settings, c.deleted, areaIndex));
+    EXPECT_EQ(c.names, Names());
+    EXPECT_EQ(c.done ? 3 : 4, settings.areaCount);
+    EXPECT_EQ(c.selectedAfter, areaIndex);
+    // The slot past the last area is empty, so that the list of names ends there.
+    EXPECT_TRUE(AreaName(settings, settings.areaCount + 1).empty());
+  }
+}
+
 TEST_F(AreaTableTest, LoadCurrentAreaTrimsTheCodes) {
   WeatherArea a = Area("ALPS");
   a.fromIcao = "LSZB";

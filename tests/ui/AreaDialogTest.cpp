@@ -13,6 +13,7 @@
 
 #include "tests/support/RunFixture.h"
 #include "tests/support/TempDir.h"
+#include "tests/ui/Frames.h"
 #include "text/TextUtil.h"
 #include "tui/HeadlessBackend.h"
 #include "tui/Snapshot.h"
@@ -28,36 +29,10 @@ using Field = AreaEditDialog::Field;
 
 const std::filesystem::path kSnapshots = NUBIS_UI_SNAPSHOT_DIR;
 
-// Keeps every screen the program showed: modal boxes and a summary that is taken down
-// at once can be looked at afterwards.
-class FilmingBackend : public HeadlessBackend {
- public:
-  void Present(const ScreenBuffer& buffer) override {
-    HeadlessBackend::Present(buffer);
-    frames.push_back(buffer);
-  }
-  std::vector<ScreenBuffer> frames;
-};
-
-std::string Row(const ScreenBuffer& b, int y) {
-  std::string row;
-  for (int x = 0; x < b.width(); ++x) row.push_back(static_cast<char>(b.At(x, y).ch));
-  return row;
-}
-
-bool Shows(const ScreenBuffer& b, std::string_view text) {
-  for (int y = 0; y < b.height(); ++y) {
-    if (Row(b, y).find(text) != std::string::npos) return true;
-  }
-  return false;
-}
-
-bool AnyFrameShows(const std::vector<ScreenBuffer>& frames, std::string_view text) {
-  for (const ScreenBuffer& f : frames) {
-    if (Shows(f, text)) return true;
-  }
-  return false;
-}
+using testing::AnyFrameShows;
+using testing::FilmingBackend;
+using testing::Row;
+using testing::Shows;
 
 // The last frame that shows the area dialog.
 std::optional<ScreenBuffer> LastDialogFrame(const std::vector<ScreenBuffer>& frames) {
@@ -673,6 +648,159 @@ TEST(DataSelectedTextTest, LabelsAndTailsFollowTheCodesTheAreaNames) {
     EXPECT_EQ(PadRight("Input: " + p.shown, 49, ' ').str() + "\r", text.substr(0, 50));
     EXPECT_EQ(5 * 50 + 1, static_cast<int>(text.size()));
   }
+}
+
+// The text a field shows on the screen.
+std::string FieldText(const ScreenBuffer& frame, Field f) {
+  const Rect r = InputOnScreen(f);
+  return Trim(Row(frame, r.top).substr(static_cast<std::size_t>(r.left),
+                                       static_cast<std::size_t>(r.Width())),
+              'B', ' ')
+      .str();
+}
+
+TEST_F(AreaDialogTest, DeletingAnAreaAsksByNameAndSavesTheSettings) {
+  const std::string dirs = kIniDirectories;
+  const struct {
+    const char* how;
+    std::vector<std::uint16_t> keys;  // in the chooser, up to its end
+    std::string ini;
+    const char* hint;
+    const char* asked;  // the question's area, when it is asked
+  } cases[] = {
+      {"Del, Yes", {kKeyDown, kKeyDel, 'y', kKeyEsc},
+       dirs + kAlpsLine + "\r\n" + kSouthLine + "\r\n" + kWestLine + "\r\n", "Area DUTCH deleted",
+       "DUTCH ?"},
+      {"Del, No", {kKeyDown, kKeyDel, 'n', kKeyEsc}, kIni, "", "DUTCH ?"},
+      {"Del, Enter answers no", {kKeyDel, kKeyEnter, kKeyEsc}, kIni, "", "ALPS ?"},
+      {"the Delete button", {kKeyEnd, kKeyTab, kKeyTab, ' ', 'y', kKeyEsc},
+       dirs + kAlpsLine + "\r\n" + kDutchLine + "\r\n" + kSouthLine + "\r\n", "Area WEST deleted",
+       "WEST ?"},
+      {"twice", {kKeyDel, 'y', kKeyDel, 'y', kKeyEsc},
+       dirs + kSouthLine + "\r\n" + kWestLine + "\r\n", "Area DUTCH deleted", "DUTCH ?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    Start();
+    for (std::uint16_t key : c.keys) {
+      if (key < 0x80) {
+        backend->PushText(std::string(1, static_cast<char>(key)));
+      } else {
+        backend->PushKey(key);
+      }
+    }
+    AreaDialog(*app);
+    EXPECT_EQ(0u, backend->pendingEvents());
+    // The lines that stay are as they were (the writer may end one with a blank more).
+    auto lines = [](const std::string& text) {
+      std::vector<std::string> kept;
+      for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find("\r\n", at);
+        kept.push_back(Trim(text.substr(at, end - at), 'T', ' ').str());
+        at = end == std::string::npos ? text.size() : end + 2;
+      }
+      return kept;
+    };
+    EXPECT_EQ(lines(c.ini), lines(Ini()));
+    if (std::string_view(c.hint).empty()) {
+      EXPECT_EQ(kIni, Ini());  // not even rewritten
+    }
+    EXPECT_EQ(c.hint, shell->statusHint());
+    bool asked = false;
+    for (const ScreenBuffer& f : frames()) {
+      asked |= Shows(f, "Delete Area") && Shows(f, "Delete the weather area") && Shows(f, c.asked);
+    }
+    EXPECT_TRUE(asked);
+    // The table in memory is the one saved.
+    testing::RecordingSink sink;
+    AppSettings saved;
+    LoadSettings(saved, sink);
+    ASSERT_EQ(saved.areaCount, app->settings.areaCount);
+    for (int i = 1; i <= saved.areaCount; ++i) EXPECT_EQ(saved.areas[i].name, Area(i).name);
+  }
+}
+
+TEST_F(AreaDialogTest, AfterADeleteTheChooserGoesOnWithTheNextArea) {
+  // DUTCH goes; the focus stays on its place, where SOUTH is now, and Enter edits it.
+  backend->PushKey(kKeyDown);
+  backend->PushKey(kKeyDel);
+  backend->PushText("y");
+  backend->PushKey(kKeyEnter);
+  backend->PushKey(kKeyEsc);  // cancels the dialog
+  AreaDialog(*app);
+  EXPECT_EQ(0u, backend->pendingEvents());
+  EXPECT_EQ(2, app->areas.areaIndex);
+  EXPECT_EQ("SOUTH", app->areas.currentArea.name.str());
+  EXPECT_TRUE(AnyFrameShows(frames(), "SOUTH"));
+}
+
+TEST_F(AreaDialogTest, TheOnlyAreaStays) {
+  dir.WriteFile("NUBIS06.INI", kIniDirectories + kAlpsLine + "\r\n");
+  testing::RecordingSink sink;
+  LoadSettings(app->settings, sink);
+  backend->PushKey(kKeyDel);
+  backend->PushKey(kKeyEnter);  // closes the message
+  backend->PushKey(kKeyEsc);
+  AreaDialog(*app);
+  EXPECT_EQ(0u, backend->pendingEvents());
+  EXPECT_TRUE(AnyFrameShows(frames(), "The only area cannot be deleted"));
+  EXPECT_FALSE(AnyFrameShows(frames(), "Delete the weather area"));
+  EXPECT_EQ(kIniDirectories + kAlpsLine + "\r\n", Ini());
+  EXPECT_EQ(1, app->settings.areaCount);
+}
+
+TEST_F(AreaDialogTest, LeavingAnIcaoFieldShowsItsStationAtOnce) {
+  const struct {
+    const char* what;
+    int area;  // in the chooser
+    Field icao;
+    const char* typed;
+    const char* name;  // beside the field, on the screen
+    const char* latitude;
+    const char* longitude;
+  } cases[] = {
+      {"a code where there was none", 1, Field::kFromIcao, "EHAM", "AMSTERDAM", "N52.30",
+       "E004.77"},
+      {"a code typed over another", 2, Field::kFromIcao, "lszh", "ZURICH", "N47.48", "E008.53"},
+      {"a code in the south and west", 1, Field::kToIcao, "SCEL", "SANTIAGO", "S33.38", "W070.78"},
+      {"an unknown code: the position stays", 2, Field::kFromIcao, "QQQQ", "Not in List",
+       "N52.30", "E004.77"},
+      {"the code taken away: the position stays", 3, Field::kToIcao, "", "", "S41.33",
+       "E174.80"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start();
+    Script keys = Keys();
+    keys.Choose(c.area).Type(c.icao, c.typed);
+    if (std::string_view(c.typed).empty()) backend->PushKey(kKeyDel);
+    backend->PushKey(kKeyTab);  // leaves the field
+    backend->PushKey(kKeyEsc);  // and cancels: what shows was shown before any Ok
+    AreaDialog(*app);
+    EXPECT_EQ(0u, backend->pendingEvents());
+    const std::optional<ScreenBuffer> frame = LastDialogFrame(frames());
+    ASSERT_TRUE(frame.has_value());
+    const bool from = c.icao == Field::kFromIcao;
+    const int nameRow = kDialogOrigin.y + (from ? 4 : 11);
+    EXPECT_EQ(c.name, Trim(Row(*frame, nameRow).substr(25, 20), 'B', ' ').str());
+    EXPECT_EQ(c.latitude, FieldText(*frame, from ? Field::kFromLatitude : Field::kToLatitude));
+    EXPECT_EQ(c.longitude, FieldText(*frame, from ? Field::kFromLongitude : Field::kToLongitude));
+    EXPECT_EQ(kIni, Ini());  // cancelled: nothing stored
+  }
+}
+
+TEST_F(AreaDialogTest, ASavedAreaSaysSoOnTheStatusLine) {
+  Keys().Choose(1).Enter();
+  AreaDialog(*app);
+  EXPECT_EQ(0u, backend->pendingEvents());
+  EXPECT_EQ("Area ALPS saved", shell->statusHint());
+  ASSERT_FALSE(frames().empty());
+  EXPECT_NE(std::string::npos, Row(frames().back(), 24).find("ALPS saved"));
+  // A cancelled dialog says nothing.
+  Start();
+  Keys().Choose(1).Esc();
+  AreaDialog(*app);
+  EXPECT_EQ("", shell->statusHint());
 }
 
 }  // namespace

@@ -309,10 +309,72 @@ TEST_F(CommandsTest, AFileWithoutEndedReportsIsToldAfterSelectObsAndAfterTheRun)
     backend->frames.clear();
     backend->PushKey(kKeyEnter);  // the run's final box
     if (c.told) backend->PushKey(kKeyEnter);
+    backend->PushKey(kKeyEnter);  // the box of the run's files
     RunCommand(*app);
     EXPECT_EQ(0u, backend->pendingEvents());
+    EXPECT_FALSE(shell->quitting());  // every box had its key
     EXPECT_TRUE(AnyFrameShows(frames(), "NUBIS06 finished"));
     EXPECT_EQ(c.told, AnyFrameShows(frames(), "nubis-obs convert TODAY.OBS"));
+  }
+}
+
+// After the statistics, which stay as they are, a box and the status line say where
+// the adventure, the listing and the map went.
+TEST_F(CommandsTest, TheEndOfARunSaysWhereItsFilesWent) {
+  const struct {
+    const char* name;
+    int area;  // ALPS is a standalone area, DUTCH a Flight Shop module
+    const char* output;
+    bool mapBlocked;
+  } cases[] = {
+      {"standalone", 1, "ADV", false},
+      {"a Flight Shop module", 2, "SHOP", false},
+      {"the map cannot be written", 2, "SHOP", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start();
+    std::filesystem::remove_all(std::filesystem::path(dir.path()) / "NUBIS.SVG");
+    if (c.mapBlocked) dir.MakeDir("NUBIS.SVG");
+    app->startDirectory = start;
+    app->areas.areaIndex = static_cast<std::int16_t>(c.area);
+    LoadCurrentArea(app->settings, c.area, app->areas.currentArea);
+    answers.push_back(dir.Dos("OBS\\EHAM.OBS"));
+    SelectObsFile(*app);
+    backend->frames.clear();
+    backend->PushKey(kKeyEnter);  // the statistics
+    if (c.mapBlocked) backend->PushKey(kKeyEnter);  // the map's error
+    backend->PushKey(kKeyEnter);  // the files
+    RunCommand(*app);
+    EXPECT_EQ(0u, backend->pendingEvents());
+    EXPECT_FALSE(shell->quitting());
+
+    const std::string adventure = dir.Dos(std::string(c.output) + "\\NUBIS00.TXT");
+    const std::string listing = dir.Dos("NUBIS.RPT");
+    const std::string map = dir.Dos("NUBIS.SVG");
+    ASSERT_LT(adventure.size(), 58u);  // short enough to be shown whole
+    EXPECT_TRUE(AnyFrameShows(frames(), "Files of the run"));
+    EXPECT_TRUE(AnyFrameShows(frames(), "Adventure: " + adventure));
+    EXPECT_TRUE(AnyFrameShows(frames(), "Listing..: " + listing));
+    EXPECT_EQ(!c.mapBlocked, AnyFrameShows(frames(), "Map......: " + map));
+    EXPECT_EQ(c.mapBlocked, AnyFrameShows(frames(), "Map......: not written"));
+    EXPECT_TRUE(dir.Exists(std::string(c.output) + "/NUBIS00.TXT"));
+    // The statistics box holds the statistics alone, as before.
+    for (const ScreenBuffer& f : frames()) {
+      bool statistics = false, files = false;
+      for (int y = 0; y < f.height(); ++y) {
+        std::string row;
+        for (int x = 0; x < f.width(); ++x) row.push_back(static_cast<char>(f.At(x, y).ch));
+        statistics |= row.find("NUBIS06 finished") != std::string::npos;
+        files |= row.find("Adventure:") != std::string::npos;
+      }
+      EXPECT_FALSE(statistics && files);
+    }
+    // The status line has the same, its end where the adventure is.
+    const std::string hint = shell->statusHint();
+    EXPECT_TRUE(hint.ends_with(adventure)) << hint;
+    EXPECT_EQ(!c.mapBlocked, hint.find("NUBIS.SVG") != std::string::npos) << hint;
+    EXPECT_NE(std::string::npos, hint.find("NUBIS.RPT")) << hint;
   }
 }
 
