@@ -333,13 +333,19 @@ TEST_F(CommandsTest, TheEndOfARunSaysWhereItsFilesWent) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    // A station in each area.
+    dir.WriteFile("ICAO.DAT", testing::StationLine("06240", "EHAM", 5230, 477, -3, "AMSTERDAM") +
+                                  "\r\n" +
+                                  testing::StationLine("06670", "LSZH", 4748, 853, 432, "ZURICH"));
+    dir.WriteFile("OBS/BOTH.OBS", "EHAM 121150Z 24010KT 9999 FEW020 12/08 Q1013=\r\n"
+                                  "LSZH 121150Z 24005KT 9999 FEW040 08/02 Q1020=\r\n");
     Start();
     std::filesystem::remove_all(std::filesystem::path(dir.path()) / "NUBIS.SVG");
     if (c.mapBlocked) dir.MakeDir("NUBIS.SVG");
     app->startDirectory = start;
     app->areas.areaIndex = static_cast<std::int16_t>(c.area);
     LoadCurrentArea(app->settings, c.area, app->areas.currentArea);
-    answers.push_back(dir.Dos("OBS\\EHAM.OBS"));
+    answers.push_back(dir.Dos("OBS\\BOTH.OBS"));
     SelectObsFile(*app);
     backend->frames.clear();
     backend->PushKey(kKeyEnter);  // the statistics

@@ -146,7 +146,8 @@ TEST_F(HelpTest, EveryContextOfTheProgramHasItsTopic) {
 
 TEST_F(HelpTest, F1ShowsTheTopicOfWhatIsInUse) {
   // Keys that lead somewhere; then F1, and what has to close afterwards.
-  const std::vector<std::uint16_t> selectObs = {kKeyF3, kKeyEnter, kKeyEnter};
+  // The file, and DUTCH, an area that keeps its station.
+  const std::vector<std::uint16_t> selectObs = {kKeyF3, kKeyEnter, kKeyDown, kKeyEnter};
   auto then = [](std::vector<std::uint16_t> first, std::vector<std::uint16_t> more) {
     first.insert(first.end(), more.begin(), more.end());
     return first;
