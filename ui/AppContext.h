@@ -35,6 +35,9 @@ struct AppContext {
   bool summaryShown = false;
   // The last Select Obs opened its file: the run has something to read.
   bool obsFileOpened = false;
+  // The information box on the desktop says where the last run's files went; the next
+  // command takes it down.
+  bool runFilesShown = false;
   std::string startDirectory;
   std::string helpFileName;
   // What the run writes to the standard output is kept here and written out once the
@@ -59,7 +62,8 @@ struct RunFileNames {
 RunFileNames RunFiles(std::string_view startDirectory, std::string_view outputDirectory,
                       bool mapWritten);
 // The box after the run's statistics that says where the files went, and the status
-// line's short form of it.
+// line's short form of it; both stay until the next command.
+inline constexpr std::string_view kRunFilesTitle = "Files of the run";
 std::string RunFilesText(const RunFileNames& files);
 std::string RunFilesHint(const RunFileNames& files);
 void ShowRunFiles(AppContext& app, const RunFileNames& files);

@@ -224,7 +224,13 @@ std::string RunFilesHint(const RunFileNames& files) {
 
 void ShowRunFiles(AppContext& app, const RunFileNames& files) {
   app.shell.SetStatusHint(RunFilesHint(files));
-  app.shell.boxes().ShowError(RunFilesText(files), "Files of the run", kHelpWeatherMap);
+  // A box that asks for no key: it stays on the desktop, as the status line's words do,
+  // until the next command.
+  MessageBoxes& boxes = app.shell.boxes();
+  boxes.CloseInfo();
+  boxes.ShowInfo(RunFilesText(files), kRunFilesTitle);
+  if (boxes.infoBox() != nullptr) boxes.infoBox()->helpContext = kHelpWeatherMap;
+  app.runFilesShown = true;
 }
 
 void RunCommand(AppContext& app) {

@@ -99,7 +99,12 @@ void ShellApp::HandleEvent(Event& event) {
   Program::HandleEvent(event);
   if (event.kind == EventKind::kCommand && app_ != nullptr) {
     if (Procedure p = builder_.ProcedureOf(event.message.command)) {
+      // What the last command left to read goes when the next one begins.
       SetStatusHint("");
+      if (app_->runFilesShown) {
+        boxes_.CloseInfo();
+        app_->runFilesShown = false;
+      }
       p(*app_);
     }
   }

@@ -87,9 +87,6 @@ def hostile_file_name(work):
     ok, shown = wait_for("finished", timeout=60)
     check(ok and "Stations written" in shown, "the run ends with its statistics", shown)
     keys("Enter")
-    ok, shown = wait_for("Files of the run")
-    check(ok, "then the box of the run's files", shown)
-    keys("Enter")
     time.sleep(0.3)
     check(tmux("display-message", "-p", "-t", "main", "#{pane_title}").strip() == title,
           "the window title is the one it was")

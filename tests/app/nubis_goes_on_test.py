@@ -166,8 +166,6 @@ def run_on_reports():
               f"{what}: with the count, the file and the line", shown)
         keys("Enter")
         s.gone("Reports run together", f"{what}: Enter closes the warning")
-        s.wait("Files of the run", f"{what}: then where the files went")
-        keys("Enter")
         s.quit(what)
     finally:
         s.close()

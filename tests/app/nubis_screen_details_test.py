@@ -72,8 +72,6 @@ def deep_start_directory(scratch):
     ok, shown = wait_for("Files of the run")
     check(ok and "\\NUBIS.RPT" in shown and all(len(l) <= 80 for l in shown.splitlines()),
           "the deep paths of the files, by their ends, in a box within the screen", shown)
-    keys("Enter")
-    time.sleep(0.3)
     keys("M-x")
     ok, shown = wait_for("exit status")
     check(ok and "exit status 0" in shown, "and the program ends with status 0", shown)
@@ -169,7 +167,6 @@ def small_screen_and_wide_screen(scratch):
         time.sleep(0.5)
         check("finished" not in screen(), "an SGR click there closes the box", screen())
         ok, shown = wait_for("Files of the run")
-        keys("Enter")
     keys("M-x")
     ok, shown = wait_for("exit status")
     check(ok and "exit status 0" in shown, "and the program ends", shown)

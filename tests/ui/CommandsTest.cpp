@@ -309,10 +309,8 @@ TEST_F(CommandsTest, AFileWithoutEndedReportsIsToldAfterSelectObsAndAfterTheRun)
     backend->frames.clear();
     backend->PushKey(kKeyEnter);  // the run's final box
     if (c.told) backend->PushKey(kKeyEnter);
-    backend->PushKey(kKeyEnter);  // the box of the run's files
     RunCommand(*app);
     EXPECT_EQ(0u, backend->pendingEvents());
-    EXPECT_FALSE(shell->quitting());  // every box had its key
     EXPECT_TRUE(AnyFrameShows(frames(), "NUBIS06 finished"));
     EXPECT_EQ(c.told, AnyFrameShows(frames(), "nubis-obs convert TODAY.OBS"));
   }
@@ -350,7 +348,6 @@ TEST_F(CommandsTest, TheEndOfARunSaysWhereItsFilesWent) {
     backend->frames.clear();
     backend->PushKey(kKeyEnter);  // the statistics
     if (c.mapBlocked) backend->PushKey(kKeyEnter);  // the map's error
-    backend->PushKey(kKeyEnter);  // the files
     RunCommand(*app);
     EXPECT_EQ(0u, backend->pendingEvents());
     EXPECT_FALSE(shell->quitting());
@@ -381,6 +378,16 @@ TEST_F(CommandsTest, TheEndOfARunSaysWhereItsFilesWent) {
     EXPECT_TRUE(hint.ends_with(adventure)) << hint;
     EXPECT_EQ(!c.mapBlocked, hint.find("NUBIS.SVG") != std::string::npos) << hint;
     EXPECT_NE(std::string::npos, hint.find("NUBIS.RPT")) << hint;
+    // The box asks for no key and stays, as the status line's words do, until the next
+    // command: the About box, say.
+    ASSERT_NE(nullptr, shell->boxes().infoBox());
+    EXPECT_EQ("Files of the run", shell->boxes().infoBox()->title());
+    backend->PushKey(kKeyEnter);  // closes the About box
+    Event next = Event::Command(CommandBuilder::EntryCommand(9));
+    shell->HandleEvent(next);
+    EXPECT_EQ(0u, backend->pendingEvents());
+    EXPECT_EQ(0, shell->boxes().infoBoxOpen());
+    EXPECT_EQ("", shell->statusHint());
   }
 }
 
