@@ -184,7 +184,7 @@ void WarnAboutReports(MessageSink& sink, const Run& run, std::string_view obsFil
 }  // namespace
 
 int BatchRunMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                 dos::Clock& clock) {
+                 dos::Clock& clock, bool filterReports) {
   cli::CommandLine line;
   if (auto status = cli::ParseCommandLine(kProgram, kOptions, args, line, out, err)) {
     return *status;
@@ -231,6 +231,7 @@ int BatchRunMain(const std::vector<std::string>& args, std::ostream& out, std::o
 
   Run run(stations, clock, sink);
   run.standardOutput = &out;
+  run.filterReports = filterReports;
   if (listStations) {
     // The area as a run reads it, without the run.
     run.parameters = p;

@@ -22,7 +22,9 @@ inline constexpr int kUsageError = cli::kUsageError;
 // A file error ends the process with its DOS error number instead, and a SIGINT,
 // SIGTERM or SIGHUP before the run's files are in place with 128 + the signal. From the
 // run on, those signals only note a break until the process exits: call it last.
+// `filterReports` false reads every report the plain way (Run::filterReports), to
+// compare the two.
 int BatchRunMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                 dos::Clock& clock);
+                 dos::Clock& clock, bool filterReports = true);
 
 }  // namespace nubis

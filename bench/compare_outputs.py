@@ -5,7 +5,11 @@ compares everything they leave behind.
 Usage: compare_outputs.py OLD_FIXED_RUN NEW_FIXED_RUN BENCH_DATA SOURCE_DIR
 
 OLD_FIXED_RUN is bench/fixed_run of the build before a change, NEW_FIXED_RUN that of the
-build after it; BENCH_DATA is the bench-data folder of `make bench`. Every case runs in
+build after it, each a command with its options if need be (split as a shell splits
+words): "build-bench/bench/fixed_run --plain" against "build-bench/bench/fixed_run"
+compares the quick look at the reports a run only counts with the plain way of reading
+every report, in one build (`make bench` does that). BENCH_DATA is the bench-data folder
+of `make bench`. Every case runs in
 a fresh scratch copy of a start directory, once with each program; NUBIS.RPT, the
 adventure sources, standard output and error and the exit status must be equal byte for
 byte. The cases: the benchmark files of every size, files made from them (in small
@@ -23,12 +27,18 @@ import filecmp
 import glob
 import os
 import random
+import shlex
 import shutil
 import subprocess
 import sys
 import tempfile
 
-OLD, NEW = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+def command(text):
+    words = shlex.split(text)
+    return [os.path.abspath(words[0])] + words[1:]
+
+
+OLD, NEW = command(sys.argv[1]), command(sys.argv[2])
 DATA, SOURCE = os.path.abspath(sys.argv[3]), os.path.abspath(sys.argv[4])
 
 EXTRA_AREAS = (
@@ -88,10 +98,18 @@ def run(program, start, obs, args, work):
     shutil.copyfile(obs, os.path.join(work, "OBS", "IN.OBS"))
     with open(os.path.join(work, "stdout.txt"), "wb") as out, \
             open(os.path.join(work, "stderr.txt"), "wb") as err:
-        status = subprocess.run([program] + args + ["OBS/IN.OBS"], cwd=work, stdout=out,
+        status = subprocess.run(program + args + ["OBS/IN.OBS"], cwd=work, stdout=out,
                                 stderr=err).returncode
     with open(os.path.join(work, "status.txt"), "w") as f:
         f.write(str(status))
+    # The programs name the files they wrote by their full paths, which hold the scratch
+    # directory of the case: those are the same once that directory is named alike.
+    for name in ("stdout.txt", "stderr.txt"):
+        path = os.path.join(work, name)
+        with open(path, "rb") as f:
+            content = f.read()
+        with open(path, "wb") as f:
+            f.write(content.replace(os.fsencode(work), b"WORK"))
 
 
 def same_trees(a, b):

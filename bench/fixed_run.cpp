@@ -2,7 +2,10 @@
 // two builds given the same start directory write the same bytes. The benchmarks use
 // it to show that a faster build still writes what the one before it wrote.
 //
-// Usage: fixed_run [nubis-run arguments]   (in a start directory, like nubis-run)
+// Usage: fixed_run [--plain] [nubis-run arguments]   (in a start directory, like nubis-run)
+//
+// --plain reads every report the plain way, without the quick look that takes the reports
+// a run only counts: the outputs must be the same byte for byte.
 
 #include <iostream>
 #include <string>
@@ -17,6 +20,8 @@ int main(int argc, char** argv) {
   // same draws and hide a change in their order.
   nubis::dos::FixedClock clock(nubis::dos::Date{1997, 3, 5, 3},
                                nubis::dos::TimeOfDay{9, 7, 30, 0}, 7);
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  return nubis::BatchRunMain(args, std::cout, std::cerr, clock);
+  std::vector<std::string> args(argv + 1, argv + argc);
+  const bool plain = !args.empty() && args[0] == "--plain";
+  if (plain) args.erase(args.begin());
+  return nubis::BatchRunMain(args, std::cout, std::cerr, clock, !plain);
 }

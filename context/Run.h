@@ -133,6 +133,11 @@ struct Run {
   // Told of each written station when set; not owned.
   RunObserver* observer = nullptr;
 
+  // Whether the reports the run only counts are taken by the quick look at the file's
+  // buffer (run/ReportFilter.h); off, every report is read the plain way, with the same
+  // outputs byte for byte, only slower: for comparing the two.
+  bool filterReports = true;
+
   dos::TextFile obsFile;
   dos::TextFile adventureFile;
   dos::TextFile listingFile;

@@ -15,27 +15,7 @@ namespace nubis {
 namespace {
 constexpr std::string_view kStationFile = "ICAO.DAT";
 
-// The four characters of a code as one number, for the index.
-std::uint32_t PackCode(std::string_view code) {
-  std::uint32_t packed = 0;
-  for (std::size_t i = 0; i < 4; ++i) {
-    packed = (packed << 8) | static_cast<unsigned char>(code[i]);
-  }
-  return packed;
-}
-
-// The index has 2^12 slots, twice the most stations the table holds.
-constexpr int kIndexBits = 12;
-constexpr std::size_t kIndexSize = std::size_t{1} << kIndexBits;
-static_assert(kIndexSize >= 2 * kMaxStations);
-
-// Fibonacci hashing: the top bits of the product spread codes that differ only in their
-// last letter over the whole table.
-std::size_t IndexSlotOf(std::uint32_t packed) {
-  return static_cast<std::size_t>((packed * 2654435769u) >> (32 - kIndexBits));
-}
-
-std::size_t NextSlot(std::size_t slot) { return (slot + 1) & (kIndexSize - 1); }
+std::uint32_t PackCode(std::string_view code) { return PackStationCode(code.data()); }
 
 bool AllDigits(std::string_view text) {
   if (text.empty()) return false;
@@ -181,11 +161,8 @@ void StationDirectory::BuildIndex() {
 }
 
 std::uint16_t StationDirectory::NumberOf(std::string_view code) const {
-  if (code.size() != 4 || index_.empty()) return 0;
-  const std::uint32_t packed = PackCode(code);
-  std::size_t slot = IndexSlotOf(packed);
-  while (index_[slot].number != 0 && index_[slot].code != packed) slot = NextSlot(slot);
-  return index_[slot].number;
+  if (code.size() != 4) return 0;
+  return NumberOfPacked(PackCode(code));
 }
 
 std::uint16_t StationDirectory::FindStation(std::string_view code, DecodedReport& report) const {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +18,13 @@
 namespace nubis {
 
 class MessageSink;
+
+// The four characters of a station code as one number, the key of the directory's index.
+inline std::uint32_t PackStationCode(const char* code) {
+  std::uint32_t packed;
+  std::memcpy(&packed, code, sizeof packed);
+  return packed;
+}
 
 struct StationRecord {
   Text<6> wmoNumber;
@@ -67,6 +75,14 @@ class StationDirectory {
   std::uint16_t FindStation(std::string_view code, DecodedReport& report) const;
   // The number FindStation gives for `code`, without copying anything.
   std::uint16_t NumberOf(std::string_view code) const;
+  // NumberOf a code of four characters given packed (PackStationCode): the look-up
+  // for a report's station straight from the file's bytes.
+  std::uint16_t NumberOfPacked(std::uint32_t packed) const {
+    if (index_.empty()) return 0;
+    std::size_t slot = IndexSlotOf(packed);
+    while (index_[slot].number != 0 && index_[slot].code != packed) slot = NextSlot(slot);
+    return index_[slot].number;
+  }
 
   // Station n's position in seconds of arc, PositionToSeconds of its position texts:
   // read once when the table is filled, for the area test of each of its reports.
@@ -106,6 +122,16 @@ class StationDirectory {
     double latitudeDegrees = 0;
     double longitudeDegrees = 0;
   };
+  // The index has 2^12 slots, twice the most stations the table holds.
+  static constexpr int kIndexBits = 12;
+  static constexpr std::size_t kIndexSize = std::size_t{1} << kIndexBits;
+  // Fibonacci hashing: the top bits of the product spread codes that differ only in
+  // their last letter over the whole table.
+  static std::size_t IndexSlotOf(std::uint32_t packed) {
+    return static_cast<std::size_t>((packed * 2654435769u) >> (32 - kIndexBits));
+  }
+  static std::size_t NextSlot(std::size_t slot) { return (slot + 1) & (kIndexSize - 1); }
+  static_assert(kIndexSize >= 2 * kMaxStations);
   void BuildIndex();
 
   std::vector<StationRecord> stations_;

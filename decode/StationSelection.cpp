@@ -186,6 +186,19 @@ bool StationInsideArea(const AreaSeconds& area, const StationDirectory& stations
                       stations.latitudeSeconds(n), stations.longitudeSeconds(n), area.width);
 }
 
+bool StationInRunArea(Run& run, std::uint16_t n) {
+  // The station's position is that of its texts, read at loading. A station outside the
+  // area sends its reports again and again, so the answer is kept with the station for
+  // as long as the area stays the same.
+  StationRecord& station = run.stations.station(n);
+  const AreaReading& area = ReadArea(run.state);
+  if (station.areaReading != area.generation) {
+    station.insideArea = StationInsideArea(area.seconds, run.stations, n);
+    station.areaReading = area.generation;
+  }
+  return station.insideArea;
+}
+
 namespace {
 
 // The first steps of every selection: the station fields emptied, and a code of capital
@@ -220,15 +233,7 @@ bool SelectStation(Run& run, std::string_view group) {
     if (station.written) {
       ++counters.stationsDuplicate;
     } else {
-      // The station's position is that of its texts, now in r, read at loading. A
-      // station outside the area sends its reports again and again, so the answer is
-      // kept with the station for as long as the area stays the same.
-      const AreaReading& area = ReadArea(run.state);
-      if (station.areaReading != area.generation) {
-        station.insideArea = StationInsideArea(area.seconds, run.stations, i);
-        station.areaReading = area.generation;
-      }
-      selected = station.insideArea;
+      selected = StationInRunArea(run, i);
       if (selected) station.written = true;
     }
   }

@@ -54,6 +54,10 @@ AreaSeconds ReadAreaSeconds(const RunState& state);
 bool StationInsideArea(const AreaSeconds& area, const StationDirectory& stations,
                        std::uint16_t n);
 
+// Whether station n of the directory lies inside the run's area, the
+// answer SelectStation goes by (kept with the station while the area stays the same).
+bool StationInRunArea(Run& run, std::uint16_t n);
+
 // A real number as a text with exactly two decimals ("47.28", "-8.53").
 Str TwoDecimals(double value);
 

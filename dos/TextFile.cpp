@@ -199,6 +199,11 @@ int TextFile::ReadLineView(std::string_view& line, std::size_t maxLength, std::s
   return error;
 }
 
+std::string_view TextFile::Unread() const {
+  if (!IsOpen() || writing_ || position_ >= endOfText_) return std::string_view();
+  return std::string_view(buffer_.data() + position_, endOfText_ - position_);
+}
+
 void TextFile::Append(std::string_view text, std::string_view end) {
   const std::size_t needed = outSize_ + text.size() + end.size();
   if (needed > outCapacity_) {

@@ -38,6 +38,12 @@ class TextFile {
   // there whole, as nearly every line does; otherwise it is read into `spare` and `line`
   // shows that. Valid until the next read of this file.
   int ReadLineView(std::string_view& line, std::size_t maxLength, std::string& spare);
+  // What has been read from the file and not yet taken, up to a Ctrl-Z: lines may be
+  // looked at here in place before they are taken. Empty when nothing is buffered (the
+  // next ReadLine or AtEnd reads on). Valid until the next read of this file.
+  std::string_view Unread() const;
+  // Takes the first n characters of Unread() as read (n at most its size).
+  void Skip(std::size_t n) { position_ += n; }
   // Writes text and a CR LF.
   int WriteLine(std::string_view text);
   // Writes text without a line end.

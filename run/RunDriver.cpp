@@ -11,6 +11,7 @@
 #include "dos/IoError.h"
 #include "run/Listing.h"
 #include "run/ObsFileCheck.h"
+#include "run/ReportFilter.h"
 #include "run/RunOutputs.h"
 #include "text/Controls.h"
 #include "text/TextUtil.h"
@@ -24,16 +25,6 @@ constexpr char kCr = '\r';
 // A signal that arrived since the last look ends the run here, between two lines: the
 // temporary outputs go, every older file stays as it was.
 void CheckBreak() { dos::EndRunOnBreak(); }
-
-// A bulletin header's day and time: six digits, or the header sets no time (a stray
-// character there would reach the adventure's title).
-bool SixDigits(std::string_view text) {
-  if (text.size() != 6) return false;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
-}
 
 // Where observation lines are kept when they cannot be read in place: a line across
 // the end of the file's buffer, and one with small letters, upper-cased. The caller's,
@@ -238,21 +229,23 @@ RunResult WriteAndCommit(Run& run, const RunParameters& parameters) {
 
   LineBuffers buffers;
   Str joined;
+  // Most reports of a large file are only counted: the filter takes those in place.
+  ReportFilter filter(run);
   while (!run.obsFile.AtEnd()) {
-    std::string_view line = ReadObsLine(run, buffers);
-    if (line.starts_with("##")) {
-      const std::string_view dayAndTime = line.substr(2, 6);
-      if (SixDigits(dayAndTime)) {
-        run.state.bulletinTime = Str(dayAndTime.substr(0, 2)) + "/" + Str(dayAndTime.substr(2));
+    CheckBreak();
+    if (!run.filterReports || run.listing.pageNumber == 0 || !filter.TakeCountedReports(run)) {
+      std::string_view line = ReadObsLine(run, buffers);
+      if (line.starts_with("##")) {
+        TakeBulletinHeader(run, line);
+        line = std::string_view();
       }
-      line = std::string_view();
+      // A view into the line, or into `joined`: DecodeReport reads no further line.
+      std::int32_t firstLine = 0;
+      const std::string_view report =
+          TrimView(JoinLines(run, line, joined, buffers, firstLine), 'T', '=');
+      if (RunsIntoNext(report) && run.runOn.count++ == 0) run.runOn.firstLine = firstLine;
+      DecodeReport(run, report);
     }
-    // A view into the line, or into `joined`: DecodeReport reads no further line.
-    std::int32_t firstLine = 0;
-    const std::string_view report =
-        TrimView(JoinLines(run, line, joined, buffers, firstLine), 'T', '=');
-    if (RunsIntoNext(report) && run.runOn.count++ == 0) run.runOn.firstLine = firstLine;
-    DecodeReport(run, report);
 
     if (run.counters.linesRead % 10 == 0 && run.messages.ShowsProgress()) {
       run.messages.CloseInfo();

@@ -26,18 +26,7 @@ class RunTest : public ::testing::Test {
   void SetUp() override {
     dir.MakeDir("OUT");
     ASSERT_EQ(0, chdir(dir.path().c_str()));
-    f.SetStations({StationLine("06240", "EHAM", 5230, 477, -3, "AMSTERDAM"),
-                   StationLine("06260", "EHDB", 5210, 518, 2, "DE BILT"),
-                   StationLine("10637", "EDDF", 5003, 857, 111, "FRANKFURT")});
-    p.obsFileName = "TEST.OBS";
-    p.outputDirectory = "OUT";
-    p.areaName = "HOLLAND";
-    p.fromLatitudeText = "N52.30";
-    p.fromLongitudeText = "E004.77";
-    p.toLatitudeText = "N52.10";
-    p.toLongitudeText = "E005.18";
-    p.widthText = "60";
-    p.runOptions = 1;
+    testing::SetUpHollandRun(f, p);
   }
 
   void Obs(std::string_view text) { dir.WriteFile("TEST.OBS", text); }

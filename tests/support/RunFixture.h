@@ -82,4 +82,22 @@ inline std::vector<std::string> CrLfLines(const std::string& text, bool* complet
 std::string StationLine(std::string_view wmo, std::string_view code, int latitudeHundredths,
                         int longitudeHundredths, int elevation, std::string_view name);
 
+// The stations and the area of the run tests: EHAM (AMSTERDAM) and EHDB (DE BILT) inside
+// the area HOLLAND, EDDF (FRANKFURT) outside it; the observation file TEST.OBS, the
+// output directory OUT, a standalone run.
+inline void SetUpHollandRun(RunFixture& f, RunParameters& p) {
+  f.SetStations({StationLine("06240", "EHAM", 5230, 477, -3, "AMSTERDAM"),
+                 StationLine("06260", "EHDB", 5210, 518, 2, "DE BILT"),
+                 StationLine("10637", "EDDF", 5003, 857, 111, "FRANKFURT")});
+  p.obsFileName = "TEST.OBS";
+  p.outputDirectory = "OUT";
+  p.areaName = "HOLLAND";
+  p.fromLatitudeText = "N52.30";
+  p.fromLongitudeText = "E004.77";
+  p.toLatitudeText = "N52.10";
+  p.toLongitudeText = "E005.18";
+  p.widthText = "60";
+  p.runOptions = 1;
+}
+
 }  // namespace nubis::testing

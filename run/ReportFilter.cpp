@@ -1,0 +1,376 @@
+#include "run/ReportFilter.h"
+
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "decode/GroupForm.h"
+#include "decode/StationDirectory.h"
+#include "decode/StationSelection.h"
+#include "dos/Break.h"
+#include "run/ObsFileCheck.h"
+#include "run/RunDriver.h"
+#include "text/TextUtil.h"
+
+namespace nubis {
+
+namespace {
+
+// A report of more lines than this is left for the plain way.
+constexpr std::size_t kMostLines = 8;
+
+bool SixDigits(std::string_view text) {
+  if (text.size() != 6) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// How many times the letter Z, in either case, stands in a report: a report runs into
+// the next (RunsIntoNext) only when it holds two time groups, each of which ends in Z.
+struct Zs {
+  bool seen = false;
+  bool twice = false;
+
+  void Add(unsigned found) {
+    twice = twice || (found & (found - 1)) != 0 || (seen && found != 0);
+    seen = seen || found != 0;
+  }
+};
+
+// The first byte from `p` on that is a control character (CR and LF among them) or DEL,
+// or `end`: in one scan, the end of the line and whether the line holds anything the
+// plain way treats apart. The Zs before it are added to `zs`.
+const char* FindControl(const char* p, const char* end, Zs& zs) {
+#if defined(__SSE2__)
+  const __m128i lastControl = _mm_set1_epi8(0x1F);
+  const __m128i del = _mm_set1_epi8(0x7F);
+  const __m128i smallLetterBit = _mm_set1_epi8(0x20);
+  const __m128i smallZ = _mm_set1_epi8('z');
+  while (end - p >= 16) {
+    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // Unsigned: a byte is at most 1Fh when the smaller of it and 1Fh is the byte.
+    const __m128i control = _mm_or_si128(
+        _mm_cmpeq_epi8(_mm_min_epu8(chars, lastControl), chars), _mm_cmpeq_epi8(chars, del));
+    const auto found = static_cast<unsigned>(_mm_movemask_epi8(control));
+    // Z and z, and no other byte, become z with the bit of small letters set.
+    const auto z = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(chars, smallLetterBit), smallZ)));
+    if (found != 0) {
+      zs.Add(z & ((found & (0u - found)) - 1));
+      return p + __builtin_ctz(found);
+    }
+    zs.Add(z);
+    p += 16;
+  }
+#endif
+  for (; p < end; ++p) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (c <= 0x1F || c == 0x7F) return p;
+    zs.Add((c | 0x20) == 'z' ? 1u : 0u);
+  }
+  return end;
+}
+
+// The line at `p` as the run reads it, when it lies whole before `end`, ends in LF or
+// CR LF, holds no other control character and no more than 80 characters: `line` the
+// line without its end, `taken` the bytes with it. False for any other line.
+inline bool PlainLine(const char* p, const char* end, std::string_view& line, std::size_t& taken,
+                      Zs& zs) {
+  const char* stop = FindControl(p, end, zs);
+  if (stop == end) return false;
+  const auto length = static_cast<std::size_t>(stop - p);
+  if (length > kObsLineLength) return false;
+  if (*stop == '\n') {
+    taken = length + 1;
+  } else if (*stop == '\r' && stop + 1 < end && stop[1] == '\n') {
+    taken = length + 2;
+  } else {
+    return false;
+  }
+  line = std::string_view(p, length);
+  return true;
+}
+
+bool HoldsEnd(std::string_view line) {
+  return !line.empty() &&
+         (line.back() == '=' || std::memchr(line.data(), '=', line.size()) != nullptr);
+}
+
+// The groups of a report made of the trimmed parts of its lines, as the decoder's Words
+// finds them in the lines joined by blanks.
+struct Parts {
+  // Not string_views, which would be cleared for every report: only the first `count`
+  // of each are ever read.
+  const char* data[kMostLines];
+  std::size_t size[kMostLines];
+  std::size_t count = 0;
+
+  void Add(std::string_view part) {
+    data[count] = part.data();
+    size[count] = part.size();
+    ++count;
+  }
+  std::string_view operator[](std::size_t k) const { return std::string_view(data[k], size[k]); }
+};
+
+class PartWords {
+ public:
+  explicit PartWords(const Parts& parts) : parts_(parts) {}
+
+  bool Next(std::string_view& word) {
+    for (; part_ < parts_.count; ++part_, at_ = 0) {
+      const std::string_view s = parts_[part_];
+      while (at_ < s.size() && s[at_] == ' ') ++at_;
+      if (at_ == s.size()) continue;
+      std::size_t end = at_;
+      while (end < s.size() && s[end] != ' ') ++end;
+      word = s.substr(at_, end - at_);
+      at_ = end;
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  const Parts& parts_;
+  std::size_t part_ = 0;
+  std::size_t at_ = 0;
+};
+
+// The decoder's tests of a group, on the group as it stands in the file (the decoder sees
+// it upper-cased).
+bool IsModifierAsRead(std::string_view group) {
+  if (group.size() != 3 && group.size() != 4) return false;
+  char upper[4];
+  for (std::size_t k = 0; k < group.size(); ++k) upper[k] = Upper(group[k]);
+  return IsReportModifier(std::string_view(upper, group.size()));
+}
+
+bool IsObservationTimeAsRead(std::string_view group) {
+  if (group.find('Z') != std::string_view::npos || group.find('z') != std::string_view::npos) {
+    return true;
+  }
+  char upper[kObsLineLength];
+  for (std::size_t k = 0; k < group.size(); ++k) upper[k] = Upper(group[k]);
+  std::int32_t number = 0;
+  return ReadWholeNumber(std::string_view(upper, group.size()), number);
+}
+
+bool IsNilAsRead(std::string_view group) {
+  return group.size() == 3 && Upper(group[0]) == 'N' && Upper(group[1]) == 'I' &&
+         Upper(group[2]) == 'L';
+}
+
+bool IsWordAsRead(std::string_view group, std::string_view word) {
+  if (group.size() != word.size()) return false;
+  for (std::size_t k = 0; k < word.size(); ++k) {
+    if (Upper(group[k]) != word[k]) return false;
+  }
+  return true;
+}
+
+// RunsIntoNext of a report of one line as the plain way reads it, upper-cased: a line
+// with small letters is taken to run on (and left to the plain way), as few do.
+bool RunsIntoNextAsRead(std::string_view report) {
+  return HasSmallLetters(report) || RunsIntoNext(report);
+}
+
+// Whether the report is a missing one, the groups after its station read from `words`:
+// after the modifiers, the observation time and the modifiers again, a NIL.
+bool IsMissingReport(PartWords& words) {
+  std::string_view group;
+  bool more = words.Next(group);
+  while (more && IsModifierAsRead(group)) more = words.Next(group);
+  if (more && IsObservationTimeAsRead(group)) {
+    more = words.Next(group);
+    while (more && IsModifierAsRead(group)) more = words.Next(group);
+  }
+  // With no group left the decoder compares the whole report, which holds a station
+  // group of four characters and so is no "NIL".
+  return more && IsNilAsRead(group);
+}
+
+}  // namespace
+
+void TakeBulletinHeader(Run& run, std::string_view line) {
+  const std::string_view dayAndTime = line.substr(2, 6);
+  if (SixDigits(dayAndTime)) {
+    run.state.bulletinTime = Str(dayAndTime.substr(0, 2)) + "/" + Str(dayAndTime.substr(2));
+  }
+}
+
+ReportFilter::ReportFilter(const Run& run) : verdicts_(run.stations.stationCount() + 1u, kAsk) {}
+
+namespace {
+
+// Where the group that begins at `from` ends: at the next blank or the part's end, or
+// after `most` characters, whichever comes first.
+std::size_t GroupEnd(std::string_view part, std::size_t from, std::size_t most) {
+  std::size_t end = from;
+  while (end < part.size() && end - from < most && part[end] != ' ') ++end;
+  return end;
+}
+
+// The common forms of a report's first part, "CCCC ddhhmmZ GROUP..." with "METAR " or
+// "SPECI " before it and AUTO after the time, as most reports
+// begin: the station group four characters, after it a time group of seven ending in Z,
+// then a group of other than three or four characters (no modifier, no NIL), each after
+// a single blank. Where the station group begins when the part has such a form, which
+// settles both questions without a walk through the groups; else -1.
+int CommonStart(std::string_view part) {
+  std::size_t station = 0;
+  std::size_t end = GroupEnd(part, 0, 6);
+  if (end == 5) {
+    if (part.substr(0, 5) != "METAR" && part.substr(0, 5) != "SPECI") return -1;
+    station = 6;
+    end = GroupEnd(part, station, 6);
+  }
+  if (end - station != 4 || end >= part.size()) return -1;
+  const std::size_t time = end + 1;
+  if (time + 8 >= part.size() || part[time + 7] != ' ' || part[time + 8] == ' ') return -1;
+  for (std::size_t k = time; k < time + 6; ++k) {
+    if (part[k] < '0' || part[k] > '9') return -1;
+  }
+  if (part[time + 6] != 'Z' && part[time + 6] != 'z') return -1;
+  std::size_t group = time + 8;
+  end = GroupEnd(part, group, 5);
+  if (end - group == 4 && part.substr(group, 4) == "AUTO") {
+    group = end + 1;
+    if (group >= part.size() || part[group] == ' ') return -1;
+    end = GroupEnd(part, group, 5);
+  }
+  const std::size_t length = end - group;
+  return length == 3 || length == 4 ? -1 : static_cast<int>(station);
+}
+
+}  // namespace
+
+bool ReportFilter::Count(Run& run, const char* station) {
+  char code[4];
+  for (std::size_t k = 0; k < 4; ++k) {
+    code[k] = static_cast<char>(station[k] & ~0x20);  // a small letter as a capital
+    if (code[k] < 'A' || code[k] > 'Z') return false;
+  }
+  const std::uint16_t number = run.stations.NumberOfPacked(PackStationCode(code));
+  RunCounters& counters = run.counters;
+  if (number != 0) {
+    std::uint8_t& verdict = verdicts_[number];
+    if (verdict == kAsk) {
+      if (run.stations.station(number).written) {
+        verdict = kWritten;
+      } else if (!StationInRunArea(run, number)) {
+        verdict = kOutside;
+      } else {
+        return false;  // a station the run keeps
+      }
+    }
+    if (verdict == kWritten) ++counters.stationsDuplicate;
+  }
+  ++counters.linesRead;
+  ++counters.stationsExcluded;
+  return true;
+}
+
+bool ReportFilter::TakeOne(Run& run, const char*& at, const char* end) {
+  Zs zs;
+  std::string_view line;
+  std::size_t taken = 0;
+  if (!PlainLine(at, end, line, taken, zs)) return false;
+
+  // Most reports are one line that ends in "=" and begins in one of the common forms.
+  if (line.size() > 14 && line.back() == '=' && line[0] != ' ' && line[0] != '#') {
+    std::string_view report = line;
+    while (report.back() == '=') report.remove_suffix(1);
+    const int common = CommonStart(report);
+    if (common >= 0) {
+      if (zs.twice && RunsIntoNextAsRead(report)) return false;
+      if (!Count(run, report.data() + common)) return false;
+      ++run.obsLinesRead;
+      at += taken;
+      return true;
+    }
+  }
+
+  // The report's lines, trimmed as they are joined; a bulletin header before it joins as
+  // an empty line.
+  const char* p = at + taken;
+  std::int32_t lines = 1;
+  Parts parts;
+  const bool bulletin = line.starts_with("##");
+  const std::string_view header = line;
+  if (bulletin) {
+    parts.Add(std::string_view());
+    if (!PlainLine(p, end, line, taken, zs)) return false;
+    p += taken;
+    ++lines;
+  }
+  // A report begins at the start of its line; the lines that continue it begin with
+  // blanks. Anything else (a report run into the next one, a header after a header) is
+  // for the plain way.
+  if (line.empty() || line[0] == ' ' || line[0] == '#') return false;
+  const std::size_t first = parts.count;
+  std::size_t joined = bulletin ? 1 : 0;
+  for (;;) {
+    const std::string_view trimmed = TrimView(line, 'T', ' ');
+    parts.Add(trimmed);
+    joined += trimmed.size() + 1;
+    if (HoldsEnd(line)) break;
+    if (parts.count == kMostLines || !PlainLine(p, end, line, taken, zs)) return false;
+    p += taken;
+    ++lines;
+    if (line.empty() || line[0] != ' ') return false;
+    line = TrimView(line, 'L', ' ');
+  }
+  // A joined report longer than a text holds is cut: the plain way.
+  if (parts.count > 1 && joined > kMaxText) return false;
+  const std::size_t last = parts.count - 1;
+  parts.size[last] = TrimView(parts[last], 'T', '=').size();
+  // Two Zs: the report may run into the next, which the plain way counts (and tells
+  // where); it is looked at here only when it is one line.
+  if (zs.twice && (parts.count != 1 || RunsIntoNextAsRead(parts[0]))) return false;
+
+  // The station group is the first group of exactly four characters, here the first
+  // group or the one after METAR or SPECI; the plain way takes any other report (a
+  // forecast among them), one whose group is not four letters, and a missing report.
+  const int common = CommonStart(parts[first]);
+  const char* station = nullptr;
+  if (common >= 0) {
+    station = parts.data[first] + common;
+  } else {
+    PartWords words(parts);
+    std::string_view group;
+    if (!words.Next(group)) return false;
+    if (IsWordAsRead(group, "METAR") || IsWordAsRead(group, "SPECI")) {
+      if (!words.Next(group)) return false;
+    }
+    if (group.size() != 4 || IsMissingReport(words)) return false;
+    station = group.data();
+  }
+  if (!Count(run, station)) return false;
+  if (bulletin) TakeBulletinHeader(run, header);
+  run.obsLinesRead += lines;
+  at = p;
+  return true;
+}
+
+bool ReportFilter::TakeCountedReports(Run& run) {
+  const std::string_view unread = run.obsFile.Unread();
+  const char* const begin = unread.data();
+  const char* const end = begin + unread.size();
+  const char* p = begin;
+  while (TakeOne(run, p, end)) {
+    // The caller looks at the last report taken: whether a signal came, whether the
+    // progress box is due.
+    if (dos::BreakGuard::Pending() != 0) break;
+    if (run.counters.linesRead % 10 == 0 && run.messages.ShowsProgress()) break;
+  }
+  run.obsFile.Skip(static_cast<std::size_t>(p - begin));
+  return p != begin;
+}
+
+}  // namespace nubis

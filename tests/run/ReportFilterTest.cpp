@@ -1,0 +1,236 @@
+#include "run/ReportFilter.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "decode/StationDirectory.h"
+#include "run/RunDriver.h"
+#include "tests/support/RunFixture.h"
+#include "tests/support/TempDir.h"
+
+namespace nubis {
+namespace {
+
+using testing::RunFixture;
+
+struct FilterCase {
+  const char* name;
+  std::string obs;
+  bool ehamWritten;  // EHAM already written in this run
+  // What the filter takes and counts: the text left unread after it, and the counts.
+  std::string unread;
+  std::int32_t lines;
+  std::int32_t excluded;
+  std::int32_t duplicate;
+  const char* bulletinTime;
+};
+
+// Each case: what the plain way counts for the reports the filter takes, and where it
+// leaves the others (a kept station, a missing report, anything out of the common run).
+const std::vector<FilterCase>& FilterCases() {
+  static const std::vector<FilterCase> cases = {
+      {"unknown station", "XXXX 121150Z 24010KT 9999=\r\n", false, "", 1, 1, 0, ""},
+      {"outside the area", "EDDF 121150Z 24010KT 9999=\r\n", false, "", 1, 1, 0, ""},
+      {"kept station", "EHAM 121150Z 24010KT 9999=\r\n", false, "EHAM 121150Z 24010KT 9999=\r\n",
+       0, 0, 0, ""},
+      {"written station", "EHAM 121150Z 24010KT 9999=\r\n", true, "", 1, 1, 1, ""},
+      {"small letters", "eddf 121150z 24010kt=\n", false, "", 1, 1, 0, ""},
+      {"small letters, kept", "eham 121150z 24010kt=\n", false, "eham 121150z 24010kt=\n", 0, 0, 0,
+       ""},
+      {"METAR first", "METAR EDDF 121150Z 24010KT=\r\n", false, "", 1, 1, 0, ""},
+      {"modifier after the time", "EDDF 121150Z AUTO 24010KT=\r\n", false, "", 1, 1, 0, ""},
+      {"modifier before the time", "EDDF COR 121150Z 24010KT=\r\n", false, "", 1, 1, 0, ""},
+      {"missing report", "EDDF 121150Z NIL=\r\n", false, "EDDF 121150Z NIL=\r\n", 0, 0, 0, ""},
+      {"missing after AUTO", "EDDF 121150Z AUTO NIL=\r\n", false, "EDDF 121150Z AUTO NIL=\r\n", 0,
+       0, 0, ""},
+      {"missing, small letters", "eddf 121150z auto nil=\r\n", false, "eddf 121150z auto nil=\r\n",
+       0, 0, 0, ""},
+      {"NIL elsewhere", "EDDF 121150Z 24010KT RMK NIL=\r\n", false, "", 1, 1, 0, ""},
+      {"two lines", "EDDF 121150Z 24010KT\r\n      9999 Q1013=\r\n", false, "", 1, 1, 0, ""},
+      {"time on the second line", "EDDF\r\n   121150Z NIL=\r\n", false, "EDDF\r\n   121150Z NIL=\r\n",
+       0, 0, 0, ""},
+      {"bulletin header", "##121150\r\nEDDF 121150Z 24010KT=\r\n", false, "", 1, 1, 0, "12/1150"},
+      {"bulletin header, kept", "##121150\r\nEHAM 121150Z 24010KT=\r\n", false,
+       "##121150\r\nEHAM 121150Z 24010KT=\r\n", 0, 0, 0, ""},
+      {"header without a time", "##12\r\nEDDF 121150Z 24010KT=\r\n", false, "", 1, 1, 0, ""},
+      {"report run into the next", "EDDF 121150Z 24010KT\r\nXXXX 121150Z 24010KT=\r\n", false,
+       "EDDF 121150Z 24010KT\r\nXXXX 121150Z 24010KT=\r\n", 0, 0, 0, ""},
+      {"tab", "EDDF 121150Z\t24010KT=\r\n", false, "EDDF 121150Z\t24010KT=\r\n", 0, 0, 0, ""},
+      {"CR alone", "EDDF 121150Z 24010KT=\rXXXX=\r\n", false, "EDDF 121150Z 24010KT=\rXXXX=\r\n",
+       0, 0, 0, ""},
+      {"digits for a code", "1234 121150Z 24010KT=\r\n", false, "1234 121150Z 24010KT=\r\n", 0, 0,
+       0, ""},
+      {"station group later", "EDDFX 121150Z EDDF 24010KT=\r\n", false,
+       "EDDFX 121150Z EDDF 24010KT=\r\n", 0, 0, 0, ""},
+      {"forecast", "TAF EDDF 121100Z 1212/1318 24010KT=\r\n", false,
+       "TAF EDDF 121100Z 1212/1318 24010KT=\r\n", 0, 0, 0, ""},
+      {"forecast of a written station", "TAF EHAM 121100Z 1212/1318 24010KT=\r\n", true,
+       "TAF EHAM 121100Z 1212/1318 24010KT=\r\n", 0, 0, 0, ""},
+      {"Zs that end no time", "EDDF 121150Z 24010KT RMK FZRA=\r\n", false, "", 1, 1, 0, ""},
+      {"running into the next on one line", "EDDF 121150Z 24010KT XXXX 121150Z 9999=\r\n",
+       false, "EDDF 121150Z 24010KT XXXX 121150Z 9999=\r\n", 0, 0, 0, ""},
+      {"running into the next, small letters", "eddf 121150z 24010kt xxxx 121150z 9999=\r\n",
+       false, "eddf 121150z 24010kt xxxx 121150z 9999=\r\n", 0, 0, 0, ""},
+      {"running into the next on a blank line",
+       "EDDF 121150Z 24010KT\r\n   XXXX 121150Z 9999=\r\n", false,
+       "EDDF 121150Z 24010KT\r\n   XXXX 121150Z 9999=\r\n", 0, 0, 0, ""},
+      {"line of 81 characters", "EDDF 121150Z 24010KT " + std::string(59, 'X') + "=\r\n", false,
+       "EDDF 121150Z 24010KT " + std::string(59, 'X') + "=\r\n", 0, 0, 0, ""},
+      {"no line end", "EDDF 121150Z 24010KT=", false, "EDDF 121150Z 24010KT=", 0, 0, 0, ""},
+      {"Ctrl-Z", "EDDF 121150Z 24010KT=\x1a\r\n", false, "EDDF 121150Z 24010KT=", 0, 0, 0, ""},
+      {"several, up to a kept one",
+       "XXXX 121150Z 24010KT=\r\nEDDF 121150Z 24010KT=\r\nEHDB 121150Z 24010KT=\r\n"
+       "YYYY 121150Z 24010KT=\r\n",
+       false, "EHDB 121150Z 24010KT=\r\nYYYY 121150Z 24010KT=\r\n", 2, 2, 0, ""},
+  };
+  return cases;
+}
+
+TEST(ReportFilterTest, TakesAndCountsOnlyTheReportsTheRunOnlyCounts) {
+  for (const FilterCase& c : FilterCases()) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir dir;
+    testing::CurrentDirectoryGuard guard;
+    ASSERT_EQ(0, chdir(dir.path().c_str()));
+    dir.WriteFile("TEST.OBS", c.obs);
+    RunFixture f;
+    RunParameters p;
+    testing::SetUpHollandRun(f, p);
+    f.run.parameters = p;
+    StartRun(f.run);
+    if (c.ehamWritten) f.stations.station(f.stations.NumberOf("EHAM")).written = true;
+    ASSERT_EQ(0, f.run.obsFile.OpenRead("TEST.OBS"));
+    ASSERT_FALSE(f.run.obsFile.AtEnd());  // reads the first block
+
+    ReportFilter filter(f.run);
+    const bool took = filter.TakeCountedReports(f.run);
+    EXPECT_EQ(c.lines != 0, took);
+    EXPECT_EQ(c.unread, f.run.obsFile.Unread());
+    // The lines taken are counted as read: the warning about reports that run on names
+    // the line where the first of them begins.
+    const std::string takenText = c.obs.substr(0, c.obs.size() - c.unread.size());
+    EXPECT_EQ(std::count(takenText.begin(), takenText.end(), '\n'), f.run.obsLinesRead);
+    EXPECT_EQ(c.lines, f.run.counters.linesRead);
+    EXPECT_EQ(c.excluded, f.run.counters.stationsExcluded);
+    EXPECT_EQ(c.duplicate, f.run.counters.stationsDuplicate);
+    EXPECT_EQ(0, f.run.counters.stationsWritten);
+    EXPECT_EQ(c.bulletinTime, f.run.state.bulletinTime.view());
+  }
+}
+
+// Everything a run leaves: listing, adventure, messages (progress boxes included) and
+// what it wrote to the standard output.
+struct RunResult {
+  std::string listing;
+  std::string adventure;
+  std::vector<testing::Message> messages;
+  std::string output;
+  // What the programs warn of after the run: the reports that run on, and where the
+  // first of them begins.
+  std::int32_t runOnCount = 0;
+  std::int32_t runOnFirstLine = 0;
+  std::int32_t linesRead = 0;
+};
+
+RunResult RunOver(const std::string& obs, bool filter, bool showsProgress) {
+  testing::TempDir dir;
+  testing::CurrentDirectoryGuard guard;
+  dir.MakeDir("OUT");
+  if (chdir(dir.path().c_str()) != 0) ADD_FAILURE() << "chdir";
+  dir.WriteFile("TEST.OBS", obs);
+  RunFixture f;
+  RunParameters p;
+  testing::SetUpHollandRun(f, p);
+  f.sink.showsProgress = showsProgress;
+  f.run.filterReports = filter;
+  RunWeather(f.run, p);
+  return {dir.ReadFile("NUBIS.RPT"), dir.ReadFile("OUT/NUBIS00.TXT"), f.sink.messages,
+          f.output.str(), f.run.runOn.count, f.run.runOn.firstLine, f.run.obsLinesRead};
+}
+
+void ExpectSameRuns(const std::string& obs) {
+  for (bool progress : {false, true}) {
+    SCOPED_TRACE(progress ? "with progress boxes" : "without progress boxes");
+    const RunResult plain = RunOver(obs, false, progress);
+    const RunResult filtered = RunOver(obs, true, progress);
+    EXPECT_EQ(plain.listing, filtered.listing);
+    EXPECT_EQ(plain.adventure, filtered.adventure);
+    EXPECT_EQ(plain.output, filtered.output);
+    EXPECT_EQ(plain.runOnCount, filtered.runOnCount);
+    EXPECT_EQ(plain.runOnFirstLine, filtered.runOnFirstLine);
+    EXPECT_EQ(plain.linesRead, filtered.linesRead);
+    ASSERT_EQ(plain.messages.size(), filtered.messages.size());
+    for (std::size_t i = 0; i < plain.messages.size(); ++i) {
+      EXPECT_EQ(plain.messages[i].kind, filtered.messages[i].kind);
+      EXPECT_EQ(plain.messages[i].title, filtered.messages[i].title);
+      EXPECT_EQ(plain.messages[i].text, filtered.messages[i].text);
+    }
+  }
+}
+
+TEST(ReportFilterTest, RunsWriteTheSameWithTheFilterAsWithout) {
+  // Every case of the filter's own test after a first report (the run reads its first
+  // report the plain way, which begins the listing), then all of them in one file, so
+  // that kept, written, outside and missing stations follow one another.
+  const std::string first = "XXXX 121150Z 24010KT=\r\n";
+  std::string all = first;
+  for (const FilterCase& c : FilterCases()) {
+    SCOPED_TRACE(c.name);
+    ExpectSameRuns(first + c.obs);
+    if (c.obs.ends_with('\n')) all += c.obs;
+  }
+  ExpectSameRuns(all);
+}
+
+// A file of reports put together at random from the forms the filter tells apart.
+std::string RandomObs(std::mt19937& random, int reports) {
+  static const std::vector<std::string> kStations = {
+      "EHAM", "EHDB", "EDDF", "XXXX", "eham", "eddf", "1234", "METAR EHDB", "SPECI EDDF",
+      "EHAMX", "", "E HAM", "TAF EHAM", "ZBAA"};
+  static const std::vector<std::string> kGroups = {
+      "121150Z", "1211z", "AUTO", "COR", "CCA", "NIL", "nil", "24010KT", "9999", "FEW020",
+      "BKN012", "12/08", "Q1013", "A2992", "RMK", "CAVOK", "=", "EHAM", "##121150", "\t", "\x7f",
+      "FZRA", "XXXX 121150Z", "eddf 121150z"};
+  static const std::vector<std::string> kEnds = {"=\r\n", "=\r\n", "=\r\n", "=\n", " =\r\n",
+                                                 "==\r\n", "\r\n", "\r", "= \r\n"};
+  auto pick = [&random](const std::vector<std::string>& from) {
+    return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(random)];
+  };
+  std::uniform_int_distribution<int> percent(0, 99);
+  std::string obs;
+  for (int r = 0; r < reports; ++r) {
+    if (percent(random) < 5) obs += "##" + std::to_string(100000 + percent(random)) + "\r\n";
+    if (percent(random) < 2) obs += "\r\n";
+    std::string line = pick(kStations);
+    const int groups = std::uniform_int_distribution<int>(0, 9)(random);
+    for (int g = 0; g < groups; ++g) {
+      line += percent(random) < 90 ? " " : "  ";
+      line += g == 0 && percent(random) < 70 ? std::string("121150Z") : pick(kGroups);
+      if (percent(random) < 8) {
+        obs += line + "\r\n";
+        line = percent(random) < 85 ? "      " : "";
+      }
+    }
+    if (percent(random) < 3) line += std::string(80, 'Y');
+    obs += line + pick(kEnds);
+  }
+  return obs;
+}
+
+TEST(ReportFilterTest, RandomFilesWriteTheSameWithTheFilterAsWithout) {
+  std::mt19937 random(23);
+  for (int file = 0; file < 40; ++file) {
+    SCOPED_TRACE(file);
+    ExpectSameRuns(RandomObs(random, 40));
+  }
+  // Larger than the file's buffer of 128 KiB: reports across its end.
+  ExpectSameRuns(RandomObs(random, 4000));
+}
+
+}  // namespace
+}  // namespace nubis
