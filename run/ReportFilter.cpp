@@ -31,14 +31,14 @@ bool SixDigits(std::string_view text) {
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // How many times the letter Z, in either case, stands in a report: a report runs into
-// the next (RunsIntoNext) only when it holds two time groups, each of which ends in Z.
+// the next (RunsIntoNext) only when it holds a time group, which ends in Z, after its
+// own.
 struct Zs {
-  bool seen = false;
-  bool twice = false;
+  unsigned count = 0;
 
+  // `found`: one bit for each Z of a stretch of the line.
   void Add(unsigned found) {
-    twice = twice || (found & (found - 1)) != 0 || (seen && found != 0);
-    seen = seen || found != 0;
+    for (; found != 0; found &= found - 1) ++count;  // rare: mostly none, else one or two
   }
 };
 
@@ -174,10 +174,19 @@ bool IsWordAsRead(std::string_view group, std::string_view word) {
   return true;
 }
 
-// RunsIntoNext of a report of one line as the plain way reads it, upper-cased: a line
-// with small letters is taken to run on (and left to the plain way), as few do.
+// RunsIntoNext of a report as the plain way reads it, upper-cased: a report with small
+// letters is taken to run on (and left to the plain way), as few do.
 bool RunsIntoNextAsRead(std::string_view report) {
   return HasSmallLetters(report) || RunsIntoNext(report);
+}
+
+// The Zs that a report holds with no second time group: those of its station group and
+// the one that ends its own time group. A report runs into the next only when it has
+// two time groups, each ending in a Z, and no Z of a station group ends one.
+unsigned OwnZs(const char* station) {
+  unsigned own = 1;
+  for (std::size_t k = 0; k < 4; ++k) own += (station[k] | 0x20) == 'z' ? 1u : 0u;
+  return own;
 }
 
 // Whether the report is a missing one, the groups after its station read from `words`:
@@ -208,42 +217,50 @@ ReportFilter::ReportFilter(const Run& run) : verdicts_(run.stations.stationCount
 
 namespace {
 
-// Where the group that begins at `from` ends: at the next blank or the part's end, or
-// after `most` characters, whichever comes first.
-std::size_t GroupEnd(std::string_view part, std::size_t from, std::size_t most) {
-  std::size_t end = from;
-  while (end < part.size() && end - from < most && part[end] != ' ') ++end;
-  return end;
-}
-
 // The common forms of a report's first part, "CCCC ddhhmmZ GROUP..." with "METAR " or
-// "SPECI " before it and AUTO after the time, as most reports
-// begin: the station group four characters, after it a time group of seven ending in Z,
-// then a group of other than three or four characters (no modifier, no NIL), each after
-// a single blank. Where the station group begins when the part has such a form, which
-// settles both questions without a walk through the groups; else -1.
+// "SPECI " before it and AUTO after the time, as most reports begin: the station group
+// four characters, after it a time group of seven ending in Z, then a group of other
+// than three or four characters (no modifier, no NIL), each after a single blank. Where
+// the station group begins when the part has such a form, which settles both questions
+// without a walk through the groups; else -1.
 int CommonStart(std::string_view part) {
+  const char* p = part.data();
+  const std::size_t size = part.size();
+  // Up to the third group and two characters of the group after it: 27 characters.
+  if (size < 27) return -1;
   std::size_t station = 0;
-  std::size_t end = GroupEnd(part, 0, 6);
-  if (end == 5) {
-    if (part.substr(0, 5) != "METAR" && part.substr(0, 5) != "SPECI") return -1;
+  if (p[4] != ' ') {
+    if (p[5] != ' ' || (std::memcmp(p, "METAR", 5) != 0 && std::memcmp(p, "SPECI", 5) != 0)) {
+      return -1;
+    }
     station = 6;
-    end = GroupEnd(part, station, 6);
+    if (p[10] != ' ') return -1;
   }
-  if (end - station != 4 || end >= part.size()) return -1;
-  const std::size_t time = end + 1;
-  if (time + 8 >= part.size() || part[time + 7] != ' ' || part[time + 8] == ' ') return -1;
-  for (std::size_t k = time; k < time + 6; ++k) {
-    if (part[k] < '0' || part[k] > '9') return -1;
+  if (p[station] == ' ' || p[station + 1] == ' ' || p[station + 2] == ' ' ||
+      p[station + 3] == ' ') {
+    return -1;
   }
-  if (part[time + 6] != 'Z' && part[time + 6] != 'z') return -1;
+  // Six digits, Z and a blank, tested eight bytes at once: a byte is a digit when its
+  // high half is 3 and stays 3 with 6 added.
+  const std::size_t time = station + 5;
+  std::uint64_t chars;
+  std::memcpy(&chars, p + time, sizeof chars);
+  constexpr std::uint64_t kSix = 0x0000FFFFFFFFFFFFull;
+  const std::uint64_t digits = chars & kSix;
+  if ((digits & 0xF0F0F0F0F0F0ull) != 0x303030303030ull ||
+      ((digits + 0x060606060606ull) & 0xF0F0F0F0F0F0ull) != 0x303030303030ull) {
+    return -1;
+  }
+  if (((chars >> 48) & 0xDF) != 'Z' || (chars >> 56) != ' ') return -1;
   std::size_t group = time + 8;
-  end = GroupEnd(part, group, 5);
-  if (end - group == 4 && part.substr(group, 4) == "AUTO") {
-    group = end + 1;
-    if (group >= part.size() || part[group] == ' ') return -1;
-    end = GroupEnd(part, group, 5);
+  if (p[group] == ' ') return -1;
+  if (std::memcmp(p + group, "AUTO", 4) == 0 && (group + 4 == size || p[group + 4] == ' ')) {
+    group += 5;
+    if (group + 2 > size || p[group] == ' ') return -1;
   }
+  // The group's length, as far as it matters: less than three, three, four, or more.
+  std::size_t end = group + 1;
+  while (end < size && end < group + 5 && p[end] != ' ') ++end;
   const std::size_t length = end - group;
   return length == 3 || length == 4 ? -1 : static_cast<int>(station);
 }
@@ -251,12 +268,17 @@ int CommonStart(std::string_view part) {
 }  // namespace
 
 bool ReportFilter::Count(Run& run, const char* station) {
-  char code[4];
-  for (std::size_t k = 0; k < 4; ++k) {
-    code[k] = static_cast<char>(station[k] & ~0x20);  // a small letter as a capital
-    if (code[k] < 'A' || code[k] > 'Z') return false;
-  }
-  const std::uint16_t number = run.stations.NumberOfPacked(PackStationCode(code));
+  // Four letters of either case, all four at once: without the bit of small letters a
+  // byte is a capital letter when it lies in 41h-5Ah; bytes of 80h and more are none.
+  std::uint32_t code;
+  std::memcpy(&code, station, sizeof code);
+  code &= 0xDFDFDFDFu;
+  const std::uint32_t low = code & 0x7F7F7F7Fu;
+  const std::uint32_t fromA = low + 0x3F3F3F3Fu;   // high bit: at least 41h
+  const std::uint32_t pastZ = low + 0x25252525u;   // high bit: more than 5Ah
+  // Any other group counts nothing (nor does a missing report or a forecast of it).
+  if ((fromA & ~pastZ & ~code & 0x80808080u) != 0x80808080u) return true;
+  const std::uint16_t number = run.stations.NumberOfPacked(code);
   RunCounters& counters = run.counters;
   if (number != 0) {
     std::uint8_t& verdict = verdicts_[number];
@@ -288,7 +310,9 @@ bool ReportFilter::TakeOne(Run& run, const char*& at, const char* end) {
     while (report.back() == '=') report.remove_suffix(1);
     const int common = CommonStart(report);
     if (common >= 0) {
-      if (zs.twice && RunsIntoNextAsRead(report)) return false;
+      if (zs.count > OwnZs(report.data() + common) && RunsIntoNextAsRead(report)) {
+        return false;
+      }
       if (!Count(run, report.data() + common)) return false;
       ++run.obsLinesRead;
       at += taken;
@@ -329,10 +353,8 @@ bool ReportFilter::TakeOne(Run& run, const char*& at, const char* end) {
   // A joined report longer than a text holds is cut: the plain way.
   if (parts.count > 1 && joined > kMaxText) return false;
   const std::size_t last = parts.count - 1;
-  parts.size[last] = TrimView(parts[last], 'T', '=').size();
-  // Two Zs: the report may run into the next, which the plain way counts (and tells
-  // where); it is looked at here only when it is one line.
-  if (zs.twice && (parts.count != 1 || RunsIntoNextAsRead(parts[0]))) return false;
+  const std::string_view lastWhole = parts[last];
+  parts.size[last] = TrimView(lastWhole, 'T', '=').size();
 
   // The station group is the first group of exactly four characters, here the first
   // group or the one after METAR or SPECI; the plain way takes any other report (a
@@ -350,6 +372,21 @@ bool ReportFilter::TakeOne(Run& run, const char*& at, const char* end) {
     }
     if (group.size() != 4 || IsMissingReport(words)) return false;
     station = group.data();
+  }
+  // A Z after the report's own: the report may run into the next, which the plain way
+  // counts (and tells where). The report is looked at as the plain way joins it.
+  if (zs.count > OwnZs(station)) {
+    char text[kMaxText + 1];
+    std::size_t length = 0;
+    for (std::size_t k = 0; k < parts.count; ++k) {
+      const std::string_view part = k == last ? lastWhole : parts[k];
+      if (!part.empty()) std::memcpy(text + length, part.data(), part.size());
+      length += part.size();
+      text[length++] = ' ';
+    }
+    const std::string_view report =
+        TrimView(TrimView(std::string_view(text, length), 'B', ' '), 'T', '=');
+    if (RunsIntoNextAsRead(report)) return false;
   }
   if (!Count(run, station)) return false;
   if (bulletin) TakeBulletinHeader(run, header);

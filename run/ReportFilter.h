@@ -41,8 +41,8 @@ class ReportFilter {
   // The report at `at`, before `end`: taken and counted, `at` moved past it, or left.
   bool TakeOne(Run& run, const char*& at, const char* end);
   // Counts a report of the station group at `station` (four characters) that the run
-  // does not keep; false, counting nothing, for a station the run may keep or a group
-  // that is not four letters.
+  // does not keep (a group that is not four letters counts nothing); false, counting
+  // nothing, for a station the run may keep.
   bool Count(Run& run, const char* station);
 
   enum Verdict : std::uint8_t { kAsk = 0, kOutside = 1, kWritten = 2 };

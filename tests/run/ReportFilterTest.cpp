@@ -63,8 +63,10 @@ const std::vector<FilterCase>& FilterCases() {
       {"tab", "EDDF 121150Z\t24010KT=\r\n", false, "EDDF 121150Z\t24010KT=\r\n", 0, 0, 0, ""},
       {"CR alone", "EDDF 121150Z 24010KT=\rXXXX=\r\n", false, "EDDF 121150Z 24010KT=\rXXXX=\r\n",
        0, 0, 0, ""},
-      {"digits for a code", "1234 121150Z 24010KT=\r\n", false, "1234 121150Z 24010KT=\r\n", 0, 0,
-       0, ""},
+      {"digits for a code", "K9L9 121150Z AUTO 24010KT 9999 FEW020 12/08 A2992=\r\n", false, "", 0,
+       0, 0, ""},
+      {"digits for a code, missing", "1234 121150Z NIL=\r\n", false, "1234 121150Z NIL=\r\n", 0,
+       0, 0, ""},
       {"station group later", "EDDFX 121150Z EDDF 24010KT=\r\n", false,
        "EDDFX 121150Z EDDF 24010KT=\r\n", 0, 0, 0, ""},
       {"forecast", "TAF EDDF 121100Z 1212/1318 24010KT=\r\n", false,
@@ -109,11 +111,14 @@ TEST(ReportFilterTest, TakesAndCountsOnlyTheReportsTheRunOnlyCounts) {
 
     ReportFilter filter(f.run);
     const bool took = filter.TakeCountedReports(f.run);
-    EXPECT_EQ(c.lines != 0, took);
+    // What is taken is the file's text before what is left (a Ctrl-Z leaves the text
+    // before it, and nothing is taken).
+    const bool leftAll = c.obs.starts_with(c.unread) && !c.unread.empty();
+    const std::string takenText = leftAll ? "" : c.obs.substr(0, c.obs.size() - c.unread.size());
+    EXPECT_EQ(!takenText.empty(), took);
     EXPECT_EQ(c.unread, f.run.obsFile.Unread());
     // The lines taken are counted as read: the warning about reports that run on names
     // the line where the first of them begins.
-    const std::string takenText = c.obs.substr(0, c.obs.size() - c.unread.size());
     EXPECT_EQ(std::count(takenText.begin(), takenText.end(), '\n'), f.run.obsLinesRead);
     EXPECT_EQ(c.lines, f.run.counters.linesRead);
     EXPECT_EQ(c.excluded, f.run.counters.stationsExcluded);
