@@ -95,7 +95,11 @@ def run(program, start, obs, args, work):
         os.makedirs(os.path.join(work, sub), exist_ok=True)
     with open(os.path.join(work, "NUBIS06.INI"), "ab") as f:
         f.write(EXTRA_AREAS)
-    shutil.copyfile(obs, os.path.join(work, "OBS", "IN.OBS"))
+    # The run only reads it: a link spares copying a large file for every case.
+    try:
+        os.link(obs, os.path.join(work, "OBS", "IN.OBS"))
+    except OSError:
+        shutil.copyfile(obs, os.path.join(work, "OBS", "IN.OBS"))
     with open(os.path.join(work, "stdout.txt"), "wb") as out, \
             open(os.path.join(work, "stderr.txt"), "wb") as err:
         status = subprocess.run(program + args + ["OBS/IN.OBS"], cwd=work, stdout=out,

@@ -4,7 +4,7 @@
 Usage: run_bench.py BUILD_DIR SOURCE_DIR
 
 BUILD_DIR is a Release build with -DNUBIS_BENCH=ON (nubis-run, nubis, bench/nubis_bench,
-bench/read_lines built). The data goes to BUILD_DIR/bench-data, made by
+bench/read_lines, bench/fixed_run built). The data goes to BUILD_DIR/bench-data, made by
 make_bench_data.py from the real reports of tests/data/real-metars.txt the first time.
 
 Whole runs: each program runs several times on each file, warm in the page cache, and
@@ -31,11 +31,14 @@ BUILD = os.path.abspath(sys.argv[1])
 SOURCE = os.path.abspath(sys.argv[2])
 DATA = os.path.join(BUILD, "bench-data")
 CORPUS = os.path.join(SOURCE, "tests", "data", "real-metars.txt")
-SIZES = [1000, 100000, 1000000]
-REPEATS = {1000: 15, 100000: 9, 1000000: 7}
+# The scale table runs from 10^3 to 10^7 reports; the targets are for 10^6.
+SIZES = [1000, 10000, 100000, 1000000, 10000000]
+REPEATS = {1000: 15, 10000: 15, 100000: 9, 1000000: 7, 10000000: 3}
+BIG = 1000000
 NUBIS_RUN = os.path.join(BUILD, "app", "nubis-run")
 NUBIS = os.path.join(BUILD, "app", "nubis")
 MICRO = os.path.join(BUILD, "bench", "nubis_bench")
+FIXED_RUN = os.path.join(BUILD, "bench", "fixed_run")
 READ_LINES = os.path.join(BUILD, "bench", "read_lines")
 OBS = os.path.join("OBS", "BENCH.OBS")
 
@@ -47,6 +50,7 @@ FASTEST_OTHER_DECODER = 180000.0  # reports per second, measured earlier on this
 OTHER_DECODER_SHARE_OF_WC = 1.0 / 200  # its rate as a share of wc -l's line rate
 DECODE_FACTOR = 10.0
 FIRST_FRAME_TARGET = 0.050  # seconds from starting nubis to its first frame
+EMPTY_RUN_TARGET = 0.003  # seconds for nubis-run over an empty file: start-up alone
 SCREEN_RUN_FIXED = 0.5  # the full-screen run: this many seconds plus ...
 SCREEN_RUN_FACTOR = 1.5  # ... this many times nubis-run, its pause aside
 SCREEN_RUN_PAUSE = 0.5  # the pause with the station count before a run reads
@@ -114,21 +118,21 @@ def whole_runs():
         run = best_of([NUBIS_RUN, OBS], start, repeats, before=lambda: clean_outputs(start))
         rows[size] = dict(lines=lines, mb=megabytes, wc=wc, cat=cat, read=read, run=run)
 
-    header = ("%9s %9s %7s | %8s %8s %10s %10s | %7s %7s %7s | %9s %8s" %
+    header = ("%9s %9s %7s | %8s %8s %10s %10s | %7s %7s %7s | %8s %8s" %
               ("reports", "lines", "MB", "wc -l", "cat", "read_lines", "nubis-run", "run/wc",
-               "run/cat", "read/wc", "reports/s", "peak KiB"))
+               "run/cat", "read/wc", "ns/report", "peak KiB"))
     print(header)
     print("-" * len(header))
     for size, r in rows.items():
         wc, cat, read, run = r["wc"][0], r["cat"][0], r["read"][0], r["run"][0]
-        print("%9d %9d %7.1f | %6.1fms %6.1fms %8.1fms %8.1fms | %6.1fx %6.1fx %6.1fx | %9.0f %8d" %
+        print("%9d %9d %7.1f | %6.1fms %6.1fms %8.1fms %8.1fms | %6.1fx %6.1fx %6.1fx | %8.0f %8d" %
               (size, r["lines"], r["mb"], wc * 1e3, cat * 1e3, read * 1e3, run * 1e3, run / wc,
-               run / cat, read / wc, size / run, r["run"][2]))
+               run / cat, read / wc, run / size * 1e9, r["run"][2]))
     print("\n(median times of nubis-run: %s; peak memory of wc -l: %d KiB)" %
           (", ".join("%d reports %.1f ms" % (s, r["run"][1] * 1e3) for s, r in rows.items()),
-           rows[SIZES[-1]]["wc"][2]))
+           rows[BIG]["wc"][2]))
 
-    big, small = rows[SIZES[-1]], rows[SIZES[0]]
+    big, small = rows[BIG], rows[SIZES[0]]
     ratio = big["run"][0] / big["wc"][0]
     verdict(ratio <= TIME_RATIO_TARGET,
             "nubis-run over 10^6 reports within %.0fx wc -l: %.1fx (%.1f ms against %.1f ms)" %
@@ -253,7 +257,7 @@ def screen_run(big):
     if shutil.which("tmux") is None or not os.path.exists(NUBIS):
         print("skipped: needs tmux and %s" % NUBIS)
         return
-    start = os.path.join(DATA, str(SIZES[-1]))
+    start = os.path.join(DATA, str(BIG))
     clean_outputs(start)
     tmux = Tmux()
     times = []
@@ -294,14 +298,47 @@ def screen_run(big):
             (SCREEN_RUN_FIXED, SCREEN_RUN_FACTOR, allowed * 1e3, best * 1e3))
 
 
+def empty_run(start):
+    """nubis-run over an empty observation file: the station list and settings read, the
+    directories locked, nothing to write (it ends with 65)."""
+    print("\n== Start-up of nubis-run (an empty file, 2000 stations) ==\n")
+    empty = os.path.join(start, "OBS", "EMPTY.OBS")
+    open(empty, "wb").close()
+    times = []
+    for _ in range(21):
+        started = time.perf_counter()
+        subprocess.run([NUBIS_RUN, os.path.join("OBS", "EMPTY.OBS")], cwd=start,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        times.append(time.perf_counter() - started)
+    os.remove(empty)
+    best = min(times)
+    print("nubis-run over an empty file: %.2f ms (best of %d; median %.2f ms)" %
+          (best * 1e3, len(times), statistics.median(times) * 1e3))
+    verdict(best <= EMPTY_RUN_TARGET, "an empty run within %.0f ms: %.2f ms" %
+            (EMPTY_RUN_TARGET * 1e3, best * 1e3))
+
+
+def same_outputs():
+    """The quick look at the reports a run only counts against the plain way of reading
+    every report: compare_outputs.py over the benchmark files (10^6 reports among them)
+    and its variants, fixed_run --plain against fixed_run of this build."""
+    print("\n== The run's outputs with and without the quick look at the reports ==\n")
+    result = subprocess.run([sys.executable, os.path.join(SOURCE, "bench", "compare_outputs.py"),
+                             FIXED_RUN + " --plain", FIXED_RUN, DATA, SOURCE])
+    verdict(result.returncode == 0, "the same adventures, listings and messages with and "
+            "without the quick look, every benchmark file (10^3 to 10^7 reports) and variant")
+
+
 def main():
-    for program in (NUBIS_RUN, MICRO, READ_LINES):
+    for program in (NUBIS_RUN, MICRO, READ_LINES, FIXED_RUN):
         if not os.path.exists(program):
             sys.exit("run_bench.py: %s is missing; build with -DNUBIS_BENCH=ON" % program)
     make_data()
     start = os.path.join(DATA, str(SIZES[0]))
     rates = micro(start)
     big = whole_runs()
+    empty_run(start)
+    same_outputs()
     decoding(rates, big)
     startup(start)
     screen_run(big)
