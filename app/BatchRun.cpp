@@ -213,6 +213,15 @@ int BatchRunMain(const std::vector<std::string>& args, std::ostream& out, std::o
   const std::string obsFile = listStations ? std::string() : line.operands[0];
   std::string module = line.Value("module").value_or("");
 
+  // A run without settings would fail on a directory that nobody chose; the file that
+  // is missing is the thing to say.
+  // (Without ICAO.DAT either, the station list's own advice comes first.)
+  if (!listStations && !dos::FileExists("NUBIS06.INI") && dos::FileExists("ICAO.DAT")) {
+    err << "nubis-run: no NUBIS06.INI in " << VisibleText(HostPathOf("."))
+        << " (the settings: directories and weather areas) (DOS error " << dos::kFileNotFound
+        << ");\nnubis-run --init makes this a start directory\n";
+    return dos::kFileNotFound;
+  }
   ConsoleSink sink(out, err);
   AppSettings settings;
   LoadSettings(settings, sink);

@@ -150,6 +150,9 @@ struct Run {
   dos::DirectoryLock outputLock;
   std::string adventureTemporary;
   std::string listingTemporary;
+  // Set once the outputs go into place: a failure from here on may have moved older
+  // generations (never lost one), where one before it has changed nothing.
+  bool committing = false;
 };
 
 }  // namespace nubis

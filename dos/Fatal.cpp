@@ -38,6 +38,7 @@ FatalHook fatalHook = PrintRuntimeError;
 InterruptHook interruptHook = PrintInterrupt;
 bool ending = false;
 int firstError = 0;
+int recovering = 0;  // RecoverFileErrors alive
 
 std::vector<std::string>& TemporaryFiles() {
   static std::vector<std::string> files;
@@ -52,6 +53,9 @@ void DeleteTemporaryFiles() {
 }
 
 }  // namespace
+
+RecoverFileErrors::RecoverFileErrors() { ++recovering; }
+RecoverFileErrors::~RecoverFileErrors() { --recovering; }
 
 void DeleteAtAbnormalEnd(std::string_view fullDosPath) {
   TemporaryFiles().emplace_back(fullDosPath);
@@ -94,6 +98,10 @@ void FatalIoError(int error, std::string_view operation, std::string_view file) 
   // A hook whose own file work fails must not run again; the first error is the one
   // the program ends with.
   if (ending) std::exit(firstError);
+  if (recovering > 0) {
+    DeleteTemporaryFiles();
+    throw FileError{error, std::string(operation), std::string(file)};
+  }
   ending = true;
   firstError = error;
   DeleteTemporaryFiles();

@@ -4,6 +4,7 @@
 // full-screen program restores the terminal and may show its box there; the batch front
 // end prints what failed on which file.
 
+#include <string>
 #include <string_view>
 
 namespace nubis::dos {
@@ -16,7 +17,8 @@ using FatalHook = void (*)(int error, std::string_view operation, std::string_vi
 // Installs the hook; returns the previous one.
 FatalHook SetFatalHook(FatalHook hook);
 
-// Runs the hook, then ends the program with `error` as exit status. Never returns.
+// Runs the hook, then ends the program with `error` as exit status; within a
+// RecoverFileErrors it throws FileError instead. Never returns.
 [[noreturn]] void FatalIoError(int error, std::string_view operation, std::string_view file);
 
 // Files that must not outlive a program that fails or is interrupted: the temporary
@@ -40,6 +42,24 @@ InterruptHook SetInterruptHook(InterruptHook hook);
 // short): when a signal has been noted as the break, ends the run with InterruptedExit,
 // "the run was interrupted (SIGx); nothing was changed"; else returns.
 void EndRunOnBreak();
+
+// A file error that the program goes on from. While a RecoverFileErrors lives,
+// FatalIoError deletes the temporary files as always and then throws this instead of
+// ending the program: the full-screen program tells the user and returns to its desktop
+// after a failed run or a failed save. Batch programs never hold one.
+struct FileError {
+  int error = 0;
+  std::string operation;
+  std::string file;
+};
+
+class RecoverFileErrors {
+ public:
+  RecoverFileErrors();
+  ~RecoverFileErrors();
+  RecoverFileErrors(const RecoverFileErrors&) = delete;
+  RecoverFileErrors& operator=(const RecoverFileErrors&) = delete;
+};
 
 // Every file operation is tested: Check ends the program on a failure.
 inline void Check(int error, std::string_view operation, std::string_view file) {

@@ -106,7 +106,16 @@ void DiscardRunOutputs(Run& run) {
   run.startLock.Release();
 }
 
+void CloseFailedRun(Run& run) {
+  run.obsFile.Close();
+  run.adventureFile.Close();
+  run.listingFile.Close();
+  run.outputLock.Release();
+  run.startLock.Release();
+}
+
 void CommitRunOutputs(Run& run) {
+  run.committing = true;
   const std::string_view output = run.parameters.outputDirectory;
 
   RotateOutputs(output, run.state.standaloneRun, run.parameters.keepCount);

@@ -29,6 +29,10 @@ void FinishRunOutputs(Run& run);
 // locks released; every file is as it was before the run.
 void DiscardRunOutputs(Run& run);
 
+// After a file error the program goes on from: every file of the run closed, its locks
+// released (FatalIoError has deleted the temporaries already). Reports nothing.
+void CloseFailedRun(Run& run);
+
 // The generations renumbered, the new files renamed into place, both directories
 // synced; then the locks are released.
 void CommitRunOutputs(Run& run);

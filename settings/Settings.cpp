@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "dos/Drives.h"
 #include "dos/Fatal.h"
 #include "dos/FileSystem.h"
 #include "dos/IoError.h"
@@ -139,9 +140,12 @@ bool ReadSettingsLines(AppSettings& settings, const std::vector<std::string_view
   }
 
   if (collected.empty()) {
-    settings.obsInputDir = "C:\\OBS";
-    settings.advCompilerDir = "C:\\FLTSIM5\\ADV";
-    settings.flightShopDir = "C:\\FLTSHOP";
+    // The emulator's directories where its drive C: is mapped; without a mapping C: is
+    // the host's root, and the same names below the start directory serve instead.
+    const bool mapped = dos::FirstMappedDrive() == 'C';
+    settings.obsInputDir = mapped ? "C:\\OBS" : "OBS";
+    settings.advCompilerDir = mapped ? "C:\\FLTSIM5\\ADV" : "FLTSIM5\\ADV";
+    settings.flightShopDir = mapped ? "C:\\FLTSHOP" : "FLTSHOP";
     return false;
   }
   Words words(collected);

@@ -68,6 +68,12 @@ std::string RunFilesText(const RunFileNames& files);
 std::string RunFilesHint(const RunFileNames& files);
 void ShowRunFiles(AppContext& app, const RunFileNames& files);
 
+// Saves the settings file. A failure is told in a box that says what was not saved
+// (`what`: "The area ZURICH is", "The directories are"); the settings stay in memory
+// as edited, so that a later save, once the start directory can be written, stores
+// them. False after a failure.
+bool SaveSettingsOrTell(AppContext& app, std::string_view what);
+
 // The command procedures behind the menus and keys.
 void SelectObsFile(AppContext& app);
 void InsertModule(AppContext& app);

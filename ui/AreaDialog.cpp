@@ -176,7 +176,8 @@ bool StoreCurrentArea(AppContext& app) {
   values.toIcao = a.toIcao;
   BoxedSink sink(app.shell.boxes());
   if (!StoreArea(app.settings, values, app.areas.areaIndex, sink)) return false;
-  SaveSettings(app.settings);
+  // Stored in the table even where the file cannot be written: it is saved later.
+  SaveSettingsOrTell(app, "The area " + std::string(Trim(values.name, 'B', ' ')) + " is");
   return true;
 }
 

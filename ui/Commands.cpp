@@ -6,11 +6,13 @@
 #include "briefing/RunMap.h"
 #include "dos/Break.h"
 #include "dos/Clock.h"
+#include "dos/Fatal.h"
 #include "dos/FileSystem.h"
 #include "dos/IoError.h"
 #include "dos/TextFile.h"
 #include "run/ObsFileCheck.h"
 #include "run/RunDriver.h"
+#include "run/RunOutputs.h"
 #include "settings/RunSetup.h"
 #include "text/TextUtil.h"
 #include "tui/Dialog.h"
@@ -164,6 +166,22 @@ void ReturnTo(AppContext& app, const std::string& directory) {
 
 }  // namespace
 
+bool SaveSettingsOrTell(AppContext& app, std::string_view what) {
+  try {
+    dos::RecoverFileErrors recover;
+    SaveSettings(app.settings);
+    return true;
+  } catch (const dos::FileError& e) {
+    app.shell.boxes().ShowError(FileErrorText(e.error, e.operation, e.file) + "\r" +
+                                    std::string(what) +
+                                    " not saved in NUBIS06.INI.\r"
+                                    "NUBIS keeps the changes and saves them\r"
+                                    "with the next save.",
+                                "Settings not saved");
+    return false;
+  }
+}
+
 void EnvironmentCommand(AppContext& app) {
   BoxedSink sink(app.shell.boxes());
   EnvironmentRecord record{app.settings.obsInputDir, app.settings.advCompilerDir,
@@ -179,7 +197,7 @@ void EnvironmentCommand(AppContext& app) {
     const bool shop = CheckEnvironmentDirectory(record.flightShop, sink);
     if (shop) app.settings.flightShopDir = record.flightShop;
     if (obs && adv && shop) {
-      SaveSettings(app.settings);
+      SaveSettingsOrTell(app, "The directories are");
       return;
     }
   }
@@ -259,7 +277,25 @@ void RunCommand(AppContext& app) {
   run.standardOutput = &printed;
   RunMapRecorder recorder;
   run.observer = &recorder;
-  const RunResult result = RunWeather(run, p);
+  RunResult result = RunResult::kNothingWritten;
+  try {
+    dos::RecoverFileErrors recover;
+    result = RunWeather(run, p);
+  } catch (const dos::FileError& e) {
+    // The run stops here and the program goes on: what failed is told.
+    CloseFailedRun(run);
+    app.standardOutput += printed.str();
+    boxes.CloseInfo();
+    dos::ChangeDirectory(app.startDirectory);
+    boxes.ShowError(
+        FileErrorText(e.error, e.operation, e.file) + "\r" +
+            (run.committing
+                 ? "The run stopped as it put its files in place;\rno older adventure is lost."
+                 : "The run stopped: nothing was changed,\rthe older adventures and NUBIS.RPT\r"
+                   "are as they were."),
+        "Run failed");
+    return;
+  }
   app.standardOutput += printed.str();
   // A signal that came as the run ended (while its files went into place, or in the
   // final box) ends the program, but the run is done: said once the screen is given back.

@@ -35,11 +35,7 @@ void ShowFatalError(int error, std::string_view operation, std::string_view file
   ShellApp* shell = fatalShell;
   fatalShell = nullptr;  // a second failure on the way out goes straight on
   if (shell != nullptr) {
-    std::string text = "File error " + std::to_string(error) + ": ";
-    text += dos::IoErrorText(error);
-    text += "\r";
-    if (!operation.empty()) text += std::string(operation) + " ";
-    text += std::string(file);
+    std::string text = FileErrorText(error, operation, file);
     // The first start of all: nothing here yet.
     if (file == "ICAO.DAT" && error == dos::kFileNotFound) text += "\rnubis --init sets up a start directory.";
     text += "\rNUBIS ends now.";
@@ -49,6 +45,15 @@ void ShowFatalError(int error, std::string_view operation, std::string_view file
 }
 
 }  // namespace
+
+std::string FileErrorText(int error, std::string_view operation, std::string_view file) {
+  std::string text = "File error " + std::to_string(error) + ": ";
+  text += dos::IoErrorText(error);
+  text += "\r";
+  if (!operation.empty()) text += std::string(operation) + " ";
+  text += std::string(file);
+  return text;
+}
 
 ShellApp::ShellApp(Backend& backend, CommandBuilder& builder)
     : Program(backend), builder_(builder), boxes_(*this) {

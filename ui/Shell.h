@@ -54,6 +54,10 @@ void BuildMenus(CommandBuilder& builder);
 void DisableEntryCommand(ShellApp& shell, int n);
 void EnableEntryCommand(ShellApp& shell, int n);
 
+// "File error 5: File access denied", a carriage return, then the operation and the
+// file ("create FLTSHOP\NUBIS00.$$$"): the first lines of every box about a file error.
+std::string FileErrorText(int error, std::string_view operation, std::string_view file);
+
 // The full path of `name` in the directory of the running program, or empty when it is
 // not there.
 std::string FindHelpFile(std::string_view name);

@@ -219,7 +219,105 @@ def cancelled_dialogs():
         s.close()
 
 
+def failed_run():
+    """The run cannot make its adventure (a directory holds the name it writes under):
+    the error is told, nothing changes, and once the cause is gone F9 runs."""
+    what = "a run that fails"
+    s = Session()
+    blocker = os.path.join(s.work, "FLTSHOP", "NUBIS00.$$$")
+    os.makedirs(os.path.join(blocker, "inside"))
+    try:
+        before = snapshot(s.work)
+        s.start()
+        pick_first_file(s, what)
+        keys("F9")
+        shown = s.wait("Run failed", f"{what}: the box tells the error")
+        check("File error" in shown and "NUBIS00.$$$" in shown and "nothing was changed" in shown,
+              f"{what}: with the file and that nothing changed", shown)
+        keys("Enter")
+        s.gone("Run failed", f"{what}: Enter closes the box")
+        check(snapshot(s.work) == before, f"{what}: every file as it was")
+        shutil.rmtree(blocker)
+        keys("F9")
+        s.wait("finished", f"{what}: the program went on, and F9 runs once the cause is gone")
+        keys("Enter")
+        s.quit(what)
+        check(snapshot(s.work).get("FLTSHOP/NUBIS01.TXT") == EARLIER["FLTSHOP/NUBIS00.TXT"],
+              f"{what}: the run after it put its files in place")
+    finally:
+        s.close()
+
+
+def failed_save():
+    """The settings cannot be saved (a directory holds the name the new file is written
+    under): said, the file left as it was, the new directories kept in memory and saved
+    by the next save once the cause is gone."""
+    what = "a settings save that fails"
+    s = Session()
+    blocker = os.path.join(s.work, "NUBIS06.$$$")
+    os.makedirs(os.path.join(blocker, "inside"))
+    try:
+        with open(os.path.join(s.work, "NUBIS06.INI"), "rb") as f:
+            settings = f.read()
+        s.start()
+        keys("M-n")
+        s.wait("Environment Settings", f"{what}: Alt-N opens the Environment dialog")
+        keys("End", "2", "Enter")
+        s.wait("Create ?", f"{what}: the new directory OBS2 is offered")
+        keys("y")
+        shown = s.wait("Settings not saved", f"{what}: the box tells the error")
+        check("The directories are not saved" in shown and "NUBIS06.$$$" in shown,
+              f"{what}: says what was not saved", shown)
+        keys("Enter")
+        s.gone("Settings not saved", f"{what}: Enter closes the box")
+        with open(os.path.join(s.work, "NUBIS06.INI"), "rb") as f:
+            check(f.read() == settings, f"{what}: NUBIS06.INI as it was")
+        shutil.rmtree(blocker)
+        keys("M-n")
+        shown = s.wait("Environment Settings", f"{what}: the program went on")
+        check("OBS2" in shown, f"{what}: the edited directory is kept", shown)
+        keys("Enter")
+        s.gone("Environment Settings", f"{what}: the dialog is done")
+        time.sleep(0.3)
+        with open(os.path.join(s.work, "NUBIS06.INI"), "rb") as f:
+            saved = f.read()
+        check(saved.startswith(b"OBS2\r\n") and saved.split(b"\r\n")[1:] ==
+              settings.split(b"\r\n")[1:],
+              f"{what}: the next save stores it, and the areas as they were: {saved[:40]!r}")
+        s.quit(what)
+    finally:
+        s.close()
+
+
+def proposed_directories():
+    """Without NUBIS06.INI the Environment dialog proposes the directories below the
+    start directory, or on the DOS drive where one is mapped."""
+    for what, env, expected in [
+            ("no settings, no drive mapped", "", ("OBS", "FLTSIM5\\ADV", "FLTSHOP")),
+            ("no settings, drive C: mapped", "NUBIS_DRIVE_C=.",
+             ("C:\\OBS", "C:\\FLTSIM5\\ADV", "C:\\FLTSHOP"))]:
+        s = Session(env=env)
+        os.remove(os.path.join(s.work, "NUBIS06.INI"))
+        try:
+            s.start()
+            s.wait("Setup incomplete!", f"{what}: the setup message")
+            keys("Enter")
+            keys("M-n")
+            shown = s.wait("Environment Settings", f"{what}: Alt-N opens the dialog")
+            lines = shown.splitlines()
+            fields = [lines[i + 1].split("\u2551")[1].strip() if "\u2551" in lines[i + 1] else ""
+                      for i, line in enumerate(lines[:-1])
+                      for label in ("Obs Input Directory", "ADV Compiler Dir", "Flight Shop Dir")
+                      if label in line]
+            check(tuple(fields) == expected, f"{what}: proposes {expected} (shows {fields})", shown)
+        finally:
+            s.close()
+
+
 try:
+    failed_run()
+    failed_save()
+    proposed_directories()
     cancelled_dialogs()
     nothing_written()
     no_text()

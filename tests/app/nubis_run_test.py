@@ -336,7 +336,22 @@ def map_replaces_only_maps():
     shutil.rmtree(d)
 
 
+def no_settings():
+    """A start directory without NUBIS06.INI: the run names the missing file and --init
+    instead of failing on a directory nobody chose, and writes nothing."""
+    d = scratch()
+    os.remove(os.path.join(d, "NUBIS06.INI"))
+    before = snapshot(d)
+    code, out, err = run(d, "--area", "ZURICH", "OBS/EUROPE.OBS")
+    check(code == 2, f"no NUBIS06.INI: DOS error 2, file not found (got {code})")
+    check("no NUBIS06.INI in" in err and "nubis-run --init" in err and "directory" not in
+          err.split("(")[0], f"no NUBIS06.INI: names the file and --init: {err!r}")
+    check(snapshot(d) == before, "no NUBIS06.INI: nothing written")
+    shutil.rmtree(d)
+
+
 demo_run()
+no_settings()
 run_on_reports()
 map_replaces_only_maps()
 every_demo_area()

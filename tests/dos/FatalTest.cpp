@@ -28,6 +28,35 @@ TEST(FatalTest, DefaultHookNamesTheErrorAndTheFile) {
               "^Runtime error 101: Disk write error \\(write NUBIS\\.RPT\\)\n$");
 }
 
+TEST(FatalTest, WhileErrorsAreRecoveredTheErrorIsThrownAndTheProgramGoesOn) {
+  // In a child, so that the hooks and the temporary list of this process stay as they
+  // are: the error comes back as a FileError, the hook never runs, the temporary is
+  // gone, and once the scope has ended the next error ends the program again.
+  EXPECT_EXIT(
+      {
+        SetFatalHook(TellingHook);
+        const std::string temporary = ::testing::TempDir() + "recover.$$$";
+        std::FILE* f = std::fopen(temporary.c_str(), "w");
+        if (f != nullptr) std::fclose(f);
+        DeleteAtAbnormalEnd(temporary);
+        int caught = 0;
+        try {
+          RecoverFileErrors recover;
+          FatalIoError(5, "create", "FLTSHOP\\NUBIS00.$$$");
+        } catch (const FileError& e) {
+          caught = e.error;
+          std::fprintf(stderr, "caught %d %s %s; ", e.error, e.operation.c_str(), e.file.c_str());
+        }
+        std::FILE* again = std::fopen(temporary.c_str(), "r");
+        std::fprintf(stderr, "temporary %s; ", again == nullptr ? "deleted" : "left");
+        if (again != nullptr) std::fclose(again);
+        FatalIoError(caught + 96, "write", "NUBIS.RPT");
+      },
+      ::testing::ExitedWithCode(101),
+      "^caught 5 create FLTSHOP\\\\NUBIS00\\.\\$\\$\\$; temporary deleted; hook saw 101 write "
+      "NUBIS.RPT\n$");
+}
+
 TEST(FatalTest, InstalledHookRunsInsteadThenTheProgramEnds) {
   EXPECT_EXIT(
       {

@@ -368,14 +368,15 @@ def bad_settings():
         record(told == refused, "%s: %s" % (what, "left out, naming line 4" if refused else
                                             "taken as it is") + " (%r)" % r.err[-300:])
 
-    # Directory lines missing: the defaults name directories that are not there, which
-    # the run reports with its DOS number.
+    # Directory lines missing: the defaults are the directories of those names below the
+    # start directory (no DOS drive is mapped here), which the fixture has; the setup
+    # message says the file is incomplete.
     with Scratch() as s:
         s.write("NUBIS06.INI", AREA)
         r = run(s, ["OBS/LONDON.OBS"])
-        record(r.code == 3 and "FLTSHOP" in r.err,
-               "settings without directory lines: exit 3 naming FLTSHOP (got %d: %r)"
-               % (r.code, r.err[-200:]))
+        check_whole_run("settings without directory lines", s, r)
+        record("Setup incomplete!" in r.err and "NUBIS06.INI" in r.err,
+               "settings without directory lines: the setup message (%r)" % r.err[-200:])
 
     # Stations whose positions and elevations are out of range, inside and outside the
     # area.

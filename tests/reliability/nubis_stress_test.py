@@ -123,16 +123,21 @@ def select_data():
 
 
 
-def run_until_fatal(what, error, file, before, work):
-    """F9 on the selected data must end in the box that names `file` and DOS `error`,
-    then in that exit status, a terminal given back and no file of `before` lost."""
+def run_until_error(what, error, file, before, work):
+    """F9 on the selected data must end in the box that names `file` and DOS `error`;
+    the program goes on (a run that fails changes nothing), Alt-X ends it with 0, the
+    terminal is given back and no file of `before` is lost."""
     keys("F9")
-    ok, shown = wait_for("Fatal error", timeout=60)
+    ok, shown = wait_for("Run failed", timeout=60)
     check(ok and file in shown and f"File error {error}:" in shown,
           f"{what}: the box names {file} and DOS error {error}", shown)
     apart("Enter")
+    ok, shown = wait_for("F9 Run")
+    time.sleep(0.3)
+    check(ok and "Run failed" not in screen(), f"{what}: back on the desktop", screen())
+    apart("M-x")
     ok, shown = wait_for("exit status")
-    check(ok and f"exit status {error}" in shown, f"{what}: the program ends with {error}", shown)
+    check(ok and "exit status 0" in shown, f"{what}: the program goes on until Alt-X", shown)
     terminal_given_back(what)
     lost = lost_files(before, snapshot(work))
     check(not lost, f"{what}: no file lost (lost {lost})")
@@ -321,12 +326,15 @@ def main():
             start(work)
             select_data()
             keys("F9")
-            ok, shown = wait_for("Fatal error", timeout=60)
+            ok, shown = wait_for("Run failed", timeout=60)
             check(ok and "another run is writing in" in shown and "File error 32:" in shown,
                   f"{what}: the box says another run is writing", shown)
             apart("Enter")
+            ok, shown = wait_for("F9 Run")
+            apart("M-x")
             ok, shown = wait_for("exit status")
-            check(ok and "exit status 32" in shown, f"{what}: the program ends with 32", shown)
+            check(ok and "exit status 0" in shown, f"{what}: the program goes on until Alt-X",
+                  shown)
             terminal_given_back(what)
             check(snapshot(work) == before, f"{what}: nothing changed")
         finally:
@@ -361,11 +369,14 @@ def main():
         # The listing cannot be made: NUBIS.RPT is taken by a directory.
         os.makedirs(os.path.join(work, "NUBIS.RPT"), exist_ok=True)
         keys("F9")
-        ok, shown = wait_for("Fatal error", timeout=60)
-        check(ok and "NUBIS.RPT" in shown, "a run that cannot write its listing says so", shown)
+        ok, shown = wait_for("Run failed", timeout=60)
+        check(ok and "NUBIS.RPT" in shown and "File error 5:" in shown,
+              "a run that cannot write its listing says so", shown)
         apart("Enter")
+        ok, shown = wait_for("F9 Run")
+        apart("M-x")
         ok, shown = wait_for("exit status")
-        check(ok and "exit status 5" in shown, "the run's file error ends it with DOS error 5",
+        check(ok and "exit status 0" in shown, "after the run's file error the program goes on",
               shown)
         terminal_given_back("after a run's file error")
         # A run that fails changes nothing: the older adventure keeps its name.
@@ -401,7 +412,7 @@ def main():
                         continue
                 start(work)
                 select_data()
-                run_until_fatal(what, 5, "NUBIS10.TXT", snapshot(work), work)
+                run_until_error(what, 5, "NUBIS10.TXT", snapshot(work), work)
             finally:
                 stop_session()
                 if os.path.exists(oldest):
@@ -439,7 +450,7 @@ def main():
                         f.write(icao + b" 100100Z 32004KT 9999 SCT030 22/17 Q1020=\r\n")
                 start(work)
                 select_data()
-                run_until_fatal(what, 101, "NUBIS00.TXT", snapshot(work), work)
+                run_until_error(what, 101, "NUBIS00.TXT", snapshot(work), work)
             finally:
                 stop_session()
                 unmount(output)

@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include <string>
 
+#include "dos/Drives.h"
 #include "dos/FileSystem.h"
 #include "settings/WeatherAreas.h"
 #include "tests/support/RunFixture.h"
@@ -76,17 +78,30 @@ TEST_F(SettingsTest, ReadsDirectoryAndAreaLines) {
 }
 
 TEST_F(SettingsTest, MissingDirectoriesGiveDefaultsOrTheSetupMessage) {
+  // Without a DOS drive the emulator's names would be directories at the host's root:
+  // the same names below the start directory serve. With drive C: mapped they are the
+  // emulator's.
   const struct {
     const char* name;
     std::string file;  // empty: no settings file at all
-    const char* obs;
-    int errors;
+    const char* driveC;  // NUBIS_DRIVE_C, or nullptr for none
+    const char* directories[3];
   } cases[] = {
-      {"no file", "", "C:\\OBS", 1},
-      {"only area lines", std::string(kDemoArea) + "\r\n", "C:\\OBS", 1},
+      {"no file", "", nullptr, {"OBS", "FLTSIM5\\ADV", "FLTSHOP"}},
+      {"only area lines", std::string(kDemoArea) + "\r\n", nullptr,
+       {"OBS", "FLTSIM5\\ADV", "FLTSHOP"}},
+      {"no file, drive C: mapped", "", ".", {"C:\\OBS", "C:\\FLTSIM5\\ADV", "C:\\FLTSHOP"}},
+      {"only area lines, drive C: mapped", std::string(kDemoArea) + "\r\n", ".",
+       {"C:\\OBS", "C:\\FLTSIM5\\ADV", "C:\\FLTSHOP"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    if (c.driveC != nullptr) {
+      setenv("NUBIS_DRIVE_C", c.driveC, 1);
+    } else {
+      unsetenv("NUBIS_DRIVE_C");
+    }
+    dos::ReloadDriveMapping();
     sink.messages.clear();
     settings = AppSettings{};
     if (c.file.empty()) {
@@ -94,12 +109,15 @@ TEST_F(SettingsTest, MissingDirectoriesGiveDefaultsOrTheSetupMessage) {
     } else {
       Load(c.file);
     }
-    EXPECT_EQ(c.obs, settings.obsInputDir);
-    EXPECT_EQ(c.errors, Errors());
+    unsetenv("NUBIS_DRIVE_C");
+    dos::ReloadDriveMapping();
+    EXPECT_EQ(c.directories[0], settings.obsInputDir);
+    EXPECT_EQ(c.directories[1], settings.advCompilerDir);
+    EXPECT_EQ(c.directories[2], settings.flightShopDir);
+    EXPECT_EQ(1, Errors());
     EXPECT_EQ("Setup incomplete!", sink.messages.back().title);
     EXPECT_GE(settings.areaCount, 1);
   }
-  EXPECT_EQ("C:\\FLTSIM5\\ADV", settings.advCompilerDir);  // from the cases before
 }
 
 TEST_F(SettingsTest, BlankLinesOnlyAddBlanksBetweenTheDirectoryWords) {
