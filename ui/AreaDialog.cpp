@@ -153,8 +153,9 @@ std::optional<Field> CheckArea(AppContext& app, Str& fromText, Str& toText) {
 }
 
 // Brings the positions to their one form and stores the area; false when the name was
-// refused (its message has been shown) and nothing was stored.
-bool StoreCurrentArea(AppContext& app) {
+// refused (its message has been shown) and nothing was stored. `saved` tells whether
+// the settings file took it too (a failure has been told; the table keeps it).
+bool StoreCurrentArea(AppContext& app, bool& saved) {
   CurrentArea& a = app.areas.currentArea;
   a.fromLatitude = NormalPosition(a.fromLatitude, 5);
   a.fromLongitude = NormalPosition(a.fromLongitude, 6);
@@ -177,7 +178,7 @@ bool StoreCurrentArea(AppContext& app) {
   BoxedSink sink(app.shell.boxes());
   if (!StoreArea(app.settings, values, app.areas.areaIndex, sink)) return false;
   // Stored in the table even where the file cannot be written: it is saved later.
-  SaveSettingsOrTell(app, "The area " + std::string(Trim(values.name, 'B', ' ')) + " is");
+  saved = SaveSettingsOrTell(app, "The area " + std::string(Trim(values.name, 'B', ' ')) + " is");
   return true;
 }
 
@@ -198,10 +199,12 @@ void EditArea(AppContext& app) {
     AreaEditDialog* shown = dialog.get();
     desktop->Insert(std::move(dialog));
     std::optional<Field> fault = CheckArea(app, fromText, toText);
-    if (!fault && !StoreCurrentArea(app)) fault = Field::kName;
+    bool saved = false;
+    if (!fault && !StoreCurrentArea(app, saved)) fault = Field::kName;
     dialog.reset(static_cast<AreaEditDialog*>(desktop->Remove(shown).release()));
     if (!fault) {
-      app.shell.SetStatusHint("Area " + area.name.str() + " saved");
+      app.shell.SetStatusHint("Area " + area.name.str() +
+                              (saved ? " saved" : " kept, not saved in NUBIS06.INI"));
       return;
     }
     dialog->Load(area);
@@ -397,8 +400,9 @@ bool DeleteAreaAsked(AppContext& app, int n) {
     return false;
   }
   DeleteArea(app.settings, n, app.areas.areaIndex);
-  SaveSettings(app.settings);
-  app.shell.SetStatusHint("Area " + name.str() + " deleted");
+  const bool saved = SaveSettingsOrTell(app, "The deletion of area " + name.str() + " is");
+  app.shell.SetStatusHint("Area " + name.str() +
+                          (saved ? " deleted" : " deleted, not saved in NUBIS06.INI"));
   return true;
 }
 

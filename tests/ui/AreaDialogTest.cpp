@@ -789,6 +789,32 @@ TEST_F(AreaDialogTest, LeavingAnIcaoFieldShowsItsStationAtOnce) {
   }
 }
 
+TEST_F(AreaDialogTest, AnAreaTheFileCannotTakeIsKeptAndSavedLater) {
+  // The new settings are written under NUBIS06.$$$ first: a directory of that name
+  // stops the save, for root as for anyone.
+  dir.MakeDir("NUBIS06.$$$/inside");
+  Keys().Choose(1).Type(Field::kWidth, "250").Enter();
+  backend->PushKey(kKeyEnter);  // the box of the failed save
+  AreaDialog(*app);
+  EXPECT_EQ(0u, backend->pendingEvents());
+  EXPECT_FALSE(shell->quitting());
+  EXPECT_TRUE(AnyFrameShows(frames(), "Settings not saved"));
+  EXPECT_TRUE(AnyFrameShows(frames(), "The area ALPS is not saved in NUBIS06.INI."));
+  EXPECT_EQ("Area ALPS kept, not saved in NUBIS06.INI", shell->statusHint());
+  EXPECT_EQ(kIni, Ini());
+  EXPECT_EQ("250", Area(1).width);  // kept in memory
+
+  // Once the file can be written, the next save stores the area kept and the new one.
+  std::filesystem::remove_all(dir.Host("NUBIS06.$$$"));
+  Keys().Choose(2).Type(Field::kName, "benelux").Enter();
+  AreaDialog(*app);
+  EXPECT_EQ(0u, backend->pendingEvents());
+  EXPECT_EQ("Area BENELUX saved", shell->statusHint());
+  EXPECT_NE(std::string::npos,
+            Ini().find("CFG ALPS      0 0 1   N46.00 E006.00  N47.50 E010.00   250"));
+  EXPECT_NE(std::string::npos, Ini().find("CFG BENELUX "));
+}
+
 TEST_F(AreaDialogTest, ASavedAreaSaysSoOnTheStatusLine) {
   Keys().Choose(1).Enter();
   AreaDialog(*app);
