@@ -96,7 +96,10 @@ std::optional<UtcTime> ResolveDayTime(std::string_view group, const UtcTime& ref
     return std::nullopt;
   }
   if (t.day < 1 || t.day > 31 || t.hour > 23 || t.minute > 59) return std::nullopt;
-  const std::int64_t latest = reference.Minutes() + 1440;
+  // A report is at most an hour ahead of the clock: a later time of the clock's own
+  // day is a month old (a station that stopped reporting), and taken as the newest it
+  // would make every report of the last hours too old for the age limit.
+  const std::int64_t latest = reference.Minutes() + 60;
   int year = reference.year;
   int month = reference.month;
   // A month after the reference's (a report just after midnight of the month's end

@@ -80,6 +80,12 @@ TEST(UtcTime, ADayTimeGroupFindsItsMonth) {
       {"just after the month's end, clock behind", "010005Z", T(2026, 11, 30, 23, 58),
        T(2026, 12, 1, 0, 5)},
       {"29 February", "291200Z", T(2028, 3, 1, 0, 0), T(2028, 2, 29, 12, 0)},
+      {"an hour ahead of the clock", "011120Z", T(2027, 1, 1, 10, 20), T(2027, 1, 1, 11, 20)},
+      {"later on the clock's day is last month's", "011850Z", T(2027, 1, 1, 0, 20),
+       T(2026, 12, 1, 18, 50)},
+      {"just over an hour ahead", "011121Z", T(2027, 1, 1, 10, 20), T(2026, 12, 1, 11, 21)},
+      {"later on a 31st after a 30th", "311200Z", T(2026, 12, 31, 2, 0),
+       T(2026, 10, 31, 12, 0)},
       {"hour 24", "222400Z", T(2026, 12, 22, 10, 30), std::nullopt},
       {"day 32", "321000Z", T(2026, 12, 22, 10, 30), std::nullopt},
       {"no Z", "2210200", T(2026, 12, 22, 10, 30), std::nullopt},
@@ -406,6 +412,22 @@ TEST(ObservationFile, LeavesOutReportsFarOlderThanTheNewest) {
     EXPECT_EQ(1, obs.counts()[0].duplicates);
     EXPECT_EQ(T(2026, 12, 1, 2, 0), obs.newest());
   }
+}
+
+// A station's last report of a month ago, of the clock's day but a later hour, is no
+// newer than today's reports: they are kept and it is left out as too old.
+TEST(ObservationFile, AReportOfAMonthAgoDoesNotMakeTodaysTooOld) {
+  const auto reports = Reports({{"EGLL 010020Z 1", std::nullopt},
+                                {"LSZH 312350Z 2", std::nullopt},
+                                {"EDDS 011850Z 3", std::nullopt}});
+  ObservationFile obs(T(2027, 1, 1, 0, 30), false);
+  obs.SetMaxAge(6);
+  obs.Add("a", Format::kPlain, reports);
+  const std::vector<std::string> lines = {"##010000", "EGLL 010020Z 1=", "##312300",
+                                          "LSZH 312350Z 2="};
+  EXPECT_EQ(lines, obs.Lines());
+  EXPECT_EQ(1, obs.counts()[0].tooOld);
+  EXPECT_EQ(T(2027, 1, 1, 0, 20), obs.newest());
 }
 
 TEST(Area, TheBoxHoldsTheWholeEllipseAndNoMore) {
