@@ -452,8 +452,11 @@ int Finish(ObservationFile& obs, const Options& o, std::ostream& err) {
   std::string path;
   if (!OutputPath(o, obs.newest(), path, err)) return kFailed;
   if (!WriteOutput(path, FileText(lines), o.force, err)) return kFailed;
-  err << "nubis-obs: wrote " << Written(path) << ": " << kept << " reports of " << obs.stations()
-      << " stations in " << obs.bulletins() << (obs.bulletins() == 1 ? " bulletin" : " bulletins")
+  const auto counted = [](std::size_t n, const char* word) {
+    return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
+  };
+  err << "nubis-obs: wrote " << Written(path) << ": " << counted(kept, "report") << " of "
+      << counted(obs.stations(), "station") << " in " << counted(obs.bulletins(), "bulletin")
       << "\n";
   return 0;
 }

@@ -867,6 +867,26 @@ def test_age_and_default_name(server):
     c.done()
 
 
+def test_written_counts(server):
+    # The last line counts what the file holds, each word in the number it needs.
+    c = Case(server, "counts")
+    cases = [
+        (["EGLL 010020Z 25010KT 9999 08/04 Q1012"], (), "1 report of 1 station in 1 bulletin"),
+        (["EGLL 010020Z 25010KT 9999 08/04 Q1012", "LSZH 010050Z 25010KT 9999 08/04 Q1012"], (),
+         "2 reports of 2 stations in 1 bulletin"),
+        (["EGLL 010120Z 25010KT 9999 08/04 Q1012", "EGLL 010020Z 25010KT 9999 08/04 Q1012"],
+         ("--all",), "2 reports of 1 station in 2 bulletins"),
+    ]
+    for reports, args, counts in cases:
+        src = c.path("pasted.txt")
+        with open(src, "w") as f:
+            f.write("\n".join(reports) + "\n")
+        out = c.path("counted.OBS")
+        rc, _, err = c.run("convert", *args, "-o", out, "--force", src)
+        check(rc == 0 and f"nubis-obs: wrote {out}: {counts}\n" in err, f"{reports} {args}: {counts}: {err}")
+    c.done()
+
+
 def main():
     server = Server()
     threading.Thread(target=server.serve_forever, daemon=True).start()
@@ -878,6 +898,7 @@ def main():
         test_fetch_faults(server)
         test_fetch_date_line_stations_noaa(server)
         test_age_and_default_name(server)
+        test_written_counts(server)
         test_convert_hostile(server)
         test_output_targets(server)
         test_fetch_limits(server)
