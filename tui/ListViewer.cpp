@@ -75,7 +75,14 @@ void ListViewer::Draw(Canvas& canvas) {
     if (item >= range_) break;
     const std::uint8_t attr = item == focused_ ? focusedAttr : normal;
     canvas.Fill({0, row, w, row + 1}, ' ', attr);
-    canvas.Text(kIndent, row, GetText(item, room), attr);
+    // A text too long for the column ends with "~" where it is cut, so that a cut name
+    // does not pass for a whole one.
+    std::string text = GetText(item, room + 1);
+    if (room > 0 && static_cast<int>(text.size()) > room) {
+      text.resize(static_cast<std::size_t>(room - 1));
+      text.push_back('~');
+    }
+    canvas.Text(kIndent, row, text, attr);
   }
 }
 

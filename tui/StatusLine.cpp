@@ -65,16 +65,18 @@ void StatusLine::Draw(Canvas& canvas) {
     x += KeyWidth(key);
   }
   if (hint_.empty()) return;
-  // A line, a blank, the hint, a blank at the end of the row.
-  const int room = size().width - x - 3;
-  if (room < 4) return;
+  // Behind a line when there is room for it; else the hint alone, or its end after "...".
   const std::uint8_t attr = GetColor(1);
-  canvas.Text(x, 0, std::string_view("\xB3"), attr);
-  std::string shown = hint_;
-  if (static_cast<int>(shown.size()) > room) {
-    shown = "..." + shown.substr(shown.size() - static_cast<std::size_t>(room - 3));
+  const int room = size().width - x;
+  const int length = static_cast<int>(hint_.size());
+  if (length + 2 <= room) {
+    canvas.Text(x, 0, std::string_view("\xB3"), attr);
+    canvas.Text(x + 2, 0, hint_, attr);
+  } else if (length <= room) {
+    canvas.Text(x, 0, hint_, attr);
+  } else if (room >= 6) {
+    canvas.Text(x, 0, "..." + hint_.substr(hint_.size() - static_cast<std::size_t>(room - 3)), attr);
   }
-  canvas.Text(x + 2, 0, shown, attr);
 }
 
 void StatusLine::HandleEvent(Event& event) {

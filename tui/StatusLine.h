@@ -42,7 +42,8 @@ class StatusLine : public View {
 
   // A short message shown after the keys, behind a line, until it is replaced or
   // cleared (an empty text): what the program has just done. Where the row has no room
-  // for all of it, its end is shown, after "...".
+  // for the line, the message stands alone; where it has none for all of it, its end is
+  // shown, after "...".
   void SetHint(std::string_view hint) { hint_ = std::string(hint); }
   const std::string& hint() const { return hint_; }
 

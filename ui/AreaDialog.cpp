@@ -203,7 +203,8 @@ void EditArea(AppContext& app) {
     if (!fault && !StoreCurrentArea(app, saved)) fault = Field::kName;
     dialog.reset(static_cast<AreaEditDialog*>(desktop->Remove(shown).release()));
     if (!fault) {
-      app.shell.SetStatusHint("Area " + area.name.str() +
+      // Short, for the little room an 80-column status line leaves.
+      app.shell.SetStatusHint(area.name.str() +
                               (saved ? " saved" : " kept, not saved in NUBIS06.INI"));
       return;
     }
@@ -343,7 +344,7 @@ void AreaEditDialog::FocusField(Field f) {
 }
 
 std::string DataSelectedText(SummaryLayout layout, const CurrentArea& a,
-                             std::string_view obsFileName) {
+                             std::string_view obsFileName, std::string_view moduleName) {
   struct Labels {
     const char* input;
     const char* area;
@@ -381,7 +382,15 @@ std::string DataSelectedText(SummaryLayout layout, const CurrentArea& a,
   line(l.area, Str(a.name));
   line(l.from, fromCode ? Str(a.fromIcao) : a.fromLatitude + "/" + a.fromLongitude);
   line(l.to, toCode ? Str(a.toIcao) : a.toLatitude + "/" + a.toLongitude);
-  line(l.width, a.width + " NM");
+  // The module beside the width, in the room the line has: the box keeps its size.
+  std::string width = (a.width + " NM").str();
+  if (!moduleName.empty()) {
+    const std::size_t slash = moduleName.find_last_of("\\/:");
+    const std::string_view file =
+        slash == std::string_view::npos ? moduleName : moduleName.substr(slash + 1);
+    width += "   Module: " + std::string(file);
+  }
+  line(l.width, Str(width));
   text += l.tail;
   return text;
 }
@@ -401,8 +410,7 @@ bool DeleteAreaAsked(AppContext& app, int n) {
   }
   DeleteArea(app.settings, n, app.areas.areaIndex);
   const bool saved = SaveSettingsOrTell(app, "The deletion of area " + name.str() + " is");
-  app.shell.SetStatusHint("Area " + name.str() +
-                          (saved ? " deleted" : " deleted, not saved in NUBIS06.INI"));
+  app.shell.SetStatusHint(name.str() + (saved ? " deleted" : " deleted, not saved in NUBIS06.INI"));
   return true;
 }
 
@@ -427,7 +435,9 @@ void AreaDialog(AppContext& app) {
     }
   }
   const CurrentArea& a = sel.currentArea;
-  boxes.ShowInfo(DataSelectedText(SummaryLayout::kAreaDialog, a, app.obsFileName), "Data Selected");
+  boxes.ShowInfo(DataSelectedText(SummaryLayout::kAreaDialog, a, app.obsFileName,
+                                  app.customModuleName),
+                 "Data Selected");
   if (!a.fromIcao.empty() || !a.toIcao.empty()) app.summaryShown = true;
   if (app.summaryShown) {
     boxes.CloseInfo();

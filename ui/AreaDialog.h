@@ -75,8 +75,9 @@ enum class SummaryLayout { kAreaDialog, kSelectObs };
 
 // Five lines of exactly 49 characters, each ended by a carriage return, and a tail of
 // blanks; a line names the ICAO code of its side when the area has one.
+// A custom module is named by its file name after the width.
 std::string DataSelectedText(SummaryLayout layout, const CurrentArea& area,
-                             std::string_view obsFileName);
+                             std::string_view obsFileName, std::string_view moduleName = {});
 
 // The whole dialog, from the area chooser to the summary.
 void AreaDialog(AppContext& app);

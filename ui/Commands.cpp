@@ -148,8 +148,10 @@ bool CheckEnvironmentDirectory(std::string_view path, MessageSink& sink) {
 std::string PickFile(AppContext& app, std::string_view mask, std::string_view title,
                      bool withNameField) {
   if (app.selectFile) return app.selectFile(mask, title, withNameField);
-  return SelectFile(app.shell, mask, title, withNameField,
-                    withNameField ? kHelpModuleDialog : kHelpObsFileDialog);
+  if (!withNameField) return SelectFile(app.shell, mask, title, false, kHelpObsFileDialog);
+  // The adventures NUBIS writes are no modules of anybody's.
+  return SelectFile(app.shell, mask, title, true, kHelpModuleDialog,
+                    [](std::string_view name) { return !IsAdventureSource(name); });
 }
 
 // An empty directory setting stands for the directory the program works in.
@@ -342,7 +344,8 @@ void SelectObsFile(AppContext& app) {
       EnableEntryCommand(app.shell, kInsertModuleEntry);
       if (app.summaryShown) {
         boxes.ShowInfo(
-            DataSelectedText(SummaryLayout::kSelectObs, app.areas.currentArea, app.obsFileName),
+            DataSelectedText(SummaryLayout::kSelectObs, app.areas.currentArea, app.obsFileName,
+                             app.customModuleName),
             "Data Selected");
       }
     }
@@ -373,7 +376,8 @@ void SelectObsFile(AppContext& app) {
     boxes.CloseInfo();
     WarnNoEndedReport(app);
     const CurrentArea& a = sel.currentArea;
-    boxes.ShowInfo(DataSelectedText(SummaryLayout::kSelectObs, a, app.obsFileName),
+    boxes.ShowInfo(DataSelectedText(SummaryLayout::kSelectObs, a, app.obsFileName,
+                                    app.customModuleName),
                    "Data Selected");
     if (!a.fromIcao.empty() || !a.toIcao.empty()) app.summaryShown = true;
   }
@@ -391,6 +395,16 @@ void InsertModule(AppContext& app) {
   const std::string chosen = PickFile(app, "*.TXT", "Select Custom Module", true);
   if (!chosen.empty()) app.customModuleName = chosen;
   ReturnTo(app, savedDirectory);
+  if (chosen.empty()) return;
+  // The summary names the module chosen.
+  MessageBoxes& boxes = app.shell.boxes();
+  boxes.CloseInfo();
+  app.runFilesShown = false;
+  const CurrentArea& a = app.areas.currentArea;
+  boxes.ShowInfo(DataSelectedText(SummaryLayout::kSelectObs, a, app.obsFileName,
+                                  app.customModuleName),
+                 "Data Selected");
+  if (!a.fromIcao.empty() || !a.toIcao.empty()) app.summaryShown = true;
 }
 
 void WeatherAreaCommand(AppContext& app) {

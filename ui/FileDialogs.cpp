@@ -1,11 +1,13 @@
 #include "ui/FileDialogs.h"
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 
 #include "dos/FileFind.h"
 #include "dos/FileSystem.h"
 #include "dos/IoError.h"
+#include "text/TextUtil.h"
 #include "ui/FramedButton.h"
 
 namespace nubis {
@@ -47,15 +49,15 @@ const std::string* CarriedText(const Event& event) {
 }  // namespace
 
 std::string SelectFile(Program& program, std::string_view mask, std::string_view title,
-                       bool withNameField, std::uint16_t helpContext) {
+                       bool withNameField, std::uint16_t helpContext, FileOffered offered) {
   std::string result;
   // The mask and the name chosen are paths, and kept whole: a cut one names another
   // directory, or none.
   std::unique_ptr<FileListDialog> dialog;
   if (withNameField) {
-    dialog = std::make_unique<FileNameDialog>(mask, title);
+    dialog = std::make_unique<FileNameDialog>(mask, title, std::move(offered));
   } else {
-    dialog = std::make_unique<FileListDialog>(mask, title);
+    dialog = std::make_unique<FileListDialog>(mask, title, std::move(offered));
   }
   dialog->helpContext = helpContext;
   // The name is expanded while the directory the user went to is still current; the
@@ -65,6 +67,17 @@ std::string SelectFile(Program& program, std::string_view mask, std::string_view
   }
   dialog.reset();
   return result;
+}
+
+bool IsAdventureSource(std::string_view name) {
+  if (name.size() != 11) return false;
+  std::string upper(name);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (!upper.starts_with("NUBIS") || !upper.ends_with(".TXT")) return false;
+  const char tens = upper[5];
+  const char ones = upper[6];
+  if (tens < '0' || tens > '9' || ones < '0' || ones > '9') return false;
+  return (tens - '0') * 10 + (ones - '0') <= 10;
 }
 
 bool IsValidFileName(std::string_view text) {
@@ -110,7 +123,8 @@ void ReadDirectory(FileListDialog& dialog) {
     // Only an attribute of exactly a volume label or exactly a directory keeps an entry
     // out: a directory with more bits (hidden, say) is listed among the files, as DOS
     // programs of this kind have always done.
-    if (attributes != dos::kVolumeId && attributes != dos::kDirectory) {
+    if (attributes != dos::kVolumeId && attributes != dos::kDirectory &&
+        (!dialog.offered_ || dialog.offered_(finder.found().name))) {
       files.Insert(finder.found().name);
     }
   }
@@ -119,22 +133,23 @@ void ReadDirectory(FileListDialog& dialog) {
       directories.Insert(finder.found().name);
     }
   }
-  // The floppy drives are offered without asking: probing an empty drive would keep
-  // the user waiting for the drive.
-  directories.Insert("[A:]");
-  directories.Insert("[B:]");
+  // Only the drives there are, after the directories (a directory's name may sort after
+  // "["): an entry that does nothing on Enter is no choice. The host has no floppy drive
+  // that would keep the user waiting while it is probed.
+  std::vector<std::string> entries = directories.items();
   const std::string here = dos::GetCurrentDirectory();
-  for (char drive = 'C'; drive <= 'Z'; ++drive) {
+  for (char drive = 'A'; drive <= 'Z'; ++drive) {
     const std::string name{drive, ':'};
-    if (dos::ChangeDirectory(name) == dos::kOk) directories.Insert("[" + name + "]");
+    if (dos::ChangeDirectory(name) == dos::kOk) entries.push_back("[" + name + "]");
   }
   dos::ChangeDirectory(here);
-  dialog.directories_ = std::move(directories);
+  dialog.directories_ = std::move(entries);
   dialog.files_ = std::move(files);
 }
 
-FileListDialog::FileListDialog(const Rect& bounds, std::string_view mask, std::string_view title)
-    : Dialog(bounds, title) {
+FileListDialog::FileListDialog(const Rect& bounds, std::string_view mask, std::string_view title,
+                               FileOffered offered)
+    : Dialog(bounds, title), offered_(std::move(offered)) {
   startDirectory_ = dos::GetCurrentDirectory();
   const dos::PathParts parts = dos::SplitPath(mask);
   mask_ = NameOf(parts);
@@ -144,8 +159,8 @@ FileListDialog::FileListDialog(const Rect& bounds, std::string_view mask, std::s
   ReadDirectory(*this);
 }
 
-FileListDialog::FileListDialog(std::string_view mask, std::string_view title)
-    : FileListDialog(kListDialogBounds, mask, title) {
+FileListDialog::FileListDialog(std::string_view mask, std::string_view title, FileOffered offered)
+    : FileListDialog(kListDialogBounds, mask, title, std::move(offered)) {
   InsertControls({.fileList = {5, 2, 20, 10},
                   .fileLabel = "File:",
                   .directoryList = {23, 2, 38, 10},
@@ -160,18 +175,29 @@ FileListDialog::~FileListDialog() {
 }
 
 void FileListDialog::InsertControls(const Layout& layout) {
+  // The directory shown, on the top row inside the frame.
+  directoryLine_ = Add(std::make_unique<StaticText>(Rect{2, 1, size().width - 2, 2}, ""));
+  ShowDirectory();
   fileList_ = Add(std::make_unique<LabelledList>(layout.fileList, layout.fileLabel, files_.items(),
                                                  cmFileChosen, cmListRefresh));
   directoryList_ =
       Add(std::make_unique<LabelledList>(layout.directoryList, layout.directoryLabel,
-                                         directories_.items(), cmDirectoryChosen, cmListRefresh));
+                                         directories_, cmDirectoryChosen, cmListRefresh));
   Add(std::make_unique<FramedButton>(layout.ok, "~O~K", kCmOk, kButtonDefault));
   Add(std::make_unique<FramedButton>(layout.cancel, "~C~ancel", kCmCancel, kButtonNormal));
 }
 
+void FileListDialog::ShowDirectory() {
+  if (directoryLine_ == nullptr) return;
+  // A path too long for the line shows its end, where the directory's own name is.
+  const std::size_t room = static_cast<std::size_t>(std::max(4, directoryLine_->size().width));
+  directoryLine_->SetText(PathEnd(dos::GetCurrentDirectory(), room));
+}
+
 void FileListDialog::RefreshLists() {
+  ShowDirectory();
   // Both lists answer the same refresh command, so each is sent its own collection.
-  auto directories = directories_.items();
+  auto directories = directories_;
   auto files = files_.items();
   Message(directoryList_, EventKind::kBroadcast, cmListRefresh, &directories);
   Message(fileList_, EventKind::kBroadcast, cmListRefresh, &files);
@@ -258,8 +284,8 @@ void FileNameField::HandleEvent(Event& event) {
   event.Clear();
 }
 
-FileNameDialog::FileNameDialog(std::string_view mask, std::string_view title)
-    : FileListDialog(kNameDialogBounds, mask, title) {
+FileNameDialog::FileNameDialog(std::string_view mask, std::string_view title, FileOffered offered)
+    : FileListDialog(kNameDialogBounds, mask, title, std::move(offered)) {
   nameField_ = Add(std::make_unique<FileNameField>(Rect{5, 2, 45, 4}, kNameFieldLength, "~N~ame:"));
   InsertControls({.fileList = {5, 5, 20, 13},
                   .fileLabel = "~F~ile:",

@@ -5,6 +5,7 @@
 // when it closes and hands back the chosen file as a full path.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "text/Text.h"
 #include "tui/Dialog.h"
 #include "tui/Program.h"
+#include "tui/StaticText.h"
 #include "ui/LabelledInputLine.h"
 #include "ui/LabelledList.h"
 
@@ -27,9 +29,17 @@ inline constexpr std::uint16_t cmFileChosen = 1005;       // File list or name f
 // Runs the file dialog for `mask` (a directory may precede the wildcard name, as in
 // "C:\OBS\*.OB?"); returns the chosen file's full path, whole, or an empty text when
 // the dialog was cancelled.
+// Which of the files that match the mask the File list offers; all without one.
+using FileOffered = std::function<bool(std::string_view name)>;
+
 // `helpContext` is the dialog's: F1 in it shows that topic.
 std::string SelectFile(tui::Program& program, std::string_view mask, std::string_view title,
-                       bool withNameField, std::uint16_t helpContext = 0);
+                       bool withNameField, std::uint16_t helpContext = 0,
+                       FileOffered offered = nullptr);
+
+// The program's own adventure sources, NUBIS00.TXT to NUBIS10.TXT (in any case): no
+// custom module.
+bool IsAdventureSource(std::string_view name);
 
 // Whether a typed name can name a file: not empty, in a directory that exists, and with
 // none of \ ] [ " | > < ' = , + ; in its name and extension.
@@ -53,13 +63,14 @@ class SortedTexts {
 
 class FileListDialog;
 // Fills the dialog's two collections from the current directory: the files that match
-// its mask, then the subdirectories (with ".." but not ".") and the drives.
+// its mask (those it offers), then the subdirectories (with ".." but not "."), sorted,
+// and after them the drives that can be made current, in their order.
 void ReadDirectory(FileListDialog& dialog);
 
 // The file dialog without a name field: a File list, a Directory list, OK and Cancel.
 class FileListDialog : public tui::Dialog {
  public:
-  FileListDialog(std::string_view mask, std::string_view title);
+  FileListDialog(std::string_view mask, std::string_view title, FileOffered offered = nullptr);
   // Changes back to the directory that was current when the dialog was made.
   ~FileListDialog() override;
 
@@ -67,10 +78,12 @@ class FileListDialog : public tui::Dialog {
 
   // The chosen file's name as chosen (relative to the current directory, or a path).
   std::string_view fileName() const { return fileName_; }
-  const std::vector<std::string>& directories() const { return directories_.items(); }
+  const std::vector<std::string>& directories() const { return directories_; }
   const std::vector<std::string>& files() const { return files_.items(); }
   LabelledList* fileList() const { return fileList_; }
   LabelledList* directoryList() const { return directoryList_; }
+  // The line above the lists that names the directory shown.
+  tui::StaticText* directoryLine() const { return directoryLine_; }
   const std::string& startDirectory() const { return startDirectory_; }
   const std::string& currentDirectory() const { return currentDirectory_; }
   std::string_view mask() const { return mask_.view(); }
@@ -88,10 +101,12 @@ class FileListDialog : public tui::Dialog {
 
   // Takes the start directory, enters the mask's directory and reads it; the controls
   // come after, with InsertControls.
-  FileListDialog(const tui::Rect& bounds, std::string_view mask, std::string_view title);
+  FileListDialog(const tui::Rect& bounds, std::string_view mask, std::string_view title,
+                 FileOffered offered);
   void InsertControls(const Layout& layout);
-  // Gives each list its new collection after ReadDirectory.
+  // Gives each list its new collection after ReadDirectory, and names the directory.
   void RefreshLists();
+  void ShowDirectory();
   // The name OK takes when no file has been chosen by Enter or a double click: the File
   // list's focused file; none means OK is refused.
   virtual std::optional<std::string> NameForOk() const;
@@ -109,9 +124,12 @@ class FileListDialog : public tui::Dialog {
   void ChooseFile(std::string_view name);
 
   std::string fileName_;
+  FileOffered offered_;
+  tui::StaticText* directoryLine_ = nullptr;
   // Set by a choice that ends the dialog itself, so that its OK passes unchanged.
   bool fileChosen_ = false;
-  SortedTexts directories_;
+  // The subdirectories sorted, the drives after them.
+  std::vector<std::string> directories_;
   SortedTexts files_;
   LabelledList* directoryList_ = nullptr;
   LabelledList* fileList_ = nullptr;
@@ -133,7 +151,7 @@ class FileNameField : public LabelledInputLine {
 // The file dialog with a name field above the lists, for a mask, a directory or a name.
 class FileNameDialog : public FileListDialog {
  public:
-  FileNameDialog(std::string_view mask, std::string_view title);
+  FileNameDialog(std::string_view mask, std::string_view title, FileOffered offered = nullptr);
   void HandleEvent(tui::Event& event) override;
 
   FileNameField* nameField() const { return nameField_; }

@@ -279,7 +279,7 @@ TEST(ListViewer, TheFocusedItemIsLitWhileTheListHasTheFocus) {
     b.screen.Run(b.dialog);
     const ScreenBuffer& s = b.screen.backend.presented();
     EXPECT_EQ(" Item 00      ", RowText(s, origin, 14));
-    EXPECT_EQ(" A text much w", RowText(s, {origin.x, origin.y + 3}, 14));
+    EXPECT_EQ(" A text much ~", RowText(s, {origin.x, origin.y + 3}, 14));  // cut, marked
     for (int x = 0; x < 14; ++x) {
       EXPECT_EQ(57, s.At(origin.x + x, origin.y).attr);
       EXPECT_EQ(c.focusedAttr, s.At(origin.x + x, origin.y + 3).attr);
@@ -293,6 +293,25 @@ TEST(ListViewer, AnEmptyListSaysSo) {
   b.screen.Run(b.dialog);
   EXPECT_EQ(" <empty>      ", RowText(b.screen.backend.presented(), origin, 14));
   EXPECT_EQ("              ", RowText(b.screen.backend.presented(), {origin.x, origin.y + 1}, 14));
+}
+
+TEST(ListViewer, ATextCutToItsColumnEndsWithAMark) {
+  // Fourteen columns, one of them the indent: thirteen for the text.
+  const std::vector<std::string> texts = {"short.obs", "exactly13.obs", "metar.json.OBS",
+                                          "a-very-long-name-indeed.txt"};
+  const std::vector<std::string> shown = {" short.obs    ", " exactly13.obs", " metar.json.O~",
+                                          " a-very-long-~"};
+  ListBench b(0);
+  b.list->NewList(texts);
+  const Point origin = b.list->MakeGlobal({0, 0});
+  b.screen.Run(b.dialog);
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE(texts[i]);
+    EXPECT_EQ(shown[i], RowText(b.screen.backend.presented(),
+                                {origin.x, origin.y + static_cast<int>(i)}, 14));
+    // Only the drawing is cut: the item is whole.
+    EXPECT_EQ(texts[i], b.list->GetText(static_cast<int>(i), 255));
+  }
 }
 
 TEST(ListBox, SnapshotOfADialogWithAListAndItsScrollBar) {

@@ -669,15 +669,15 @@ TEST_F(AreaDialogTest, DeletingAnAreaAsksByNameAndSavesTheSettings) {
     const char* asked;  // the question's area, when it is asked
   } cases[] = {
       {"Del, Yes", {kKeyDown, kKeyDel, 'y', kKeyEsc},
-       dirs + kAlpsLine + "\r\n" + kSouthLine + "\r\n" + kWestLine + "\r\n", "Area DUTCH deleted",
+       dirs + kAlpsLine + "\r\n" + kSouthLine + "\r\n" + kWestLine + "\r\n", "DUTCH deleted",
        "DUTCH ?"},
       {"Del, No", {kKeyDown, kKeyDel, 'n', kKeyEsc}, kIni, "", "DUTCH ?"},
       {"Del, Enter answers no", {kKeyDel, kKeyEnter, kKeyEsc}, kIni, "", "ALPS ?"},
       {"the Delete button", {kKeyEnd, kKeyTab, kKeyTab, ' ', 'y', kKeyEsc},
-       dirs + kAlpsLine + "\r\n" + kDutchLine + "\r\n" + kSouthLine + "\r\n", "Area WEST deleted",
+       dirs + kAlpsLine + "\r\n" + kDutchLine + "\r\n" + kSouthLine + "\r\n", "WEST deleted",
        "WEST ?"},
       {"twice", {kKeyDel, 'y', kKeyDel, 'y', kKeyEsc},
-       dirs + kSouthLine + "\r\n" + kWestLine + "\r\n", "Area DUTCH deleted", "DUTCH ?"},
+       dirs + kSouthLine + "\r\n" + kWestLine + "\r\n", "DUTCH deleted", "DUTCH ?"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.how);
@@ -800,7 +800,7 @@ TEST_F(AreaDialogTest, AnAreaTheFileCannotTakeIsKeptAndSavedLater) {
   EXPECT_FALSE(shell->quitting());
   EXPECT_TRUE(AnyFrameShows(frames(), "Settings not saved"));
   EXPECT_TRUE(AnyFrameShows(frames(), "The area ALPS is not saved in NUBIS06.INI."));
-  EXPECT_EQ("Area ALPS kept, not saved in NUBIS06.INI", shell->statusHint());
+  EXPECT_EQ("ALPS kept, not saved in NUBIS06.INI", shell->statusHint());
   EXPECT_EQ(kIni, Ini());
   EXPECT_EQ("250", Area(1).width);  // kept in memory
 
@@ -809,7 +809,7 @@ TEST_F(AreaDialogTest, AnAreaTheFileCannotTakeIsKeptAndSavedLater) {
   Keys().Choose(2).Type(Field::kName, "benelux").Enter();
   AreaDialog(*app);
   EXPECT_EQ(0u, backend->pendingEvents());
-  EXPECT_EQ("Area BENELUX saved", shell->statusHint());
+  EXPECT_EQ("BENELUX saved", shell->statusHint());
   EXPECT_NE(std::string::npos,
             Ini().find("CFG ALPS      0 0 1   N46.00 E006.00  N47.50 E010.00   250"));
   EXPECT_NE(std::string::npos, Ini().find("CFG BENELUX "));
@@ -819,7 +819,7 @@ TEST_F(AreaDialogTest, ASavedAreaSaysSoOnTheStatusLine) {
   Keys().Choose(1).Enter();
   AreaDialog(*app);
   EXPECT_EQ(0u, backend->pendingEvents());
-  EXPECT_EQ("Area ALPS saved", shell->statusHint());
+  EXPECT_EQ("ALPS saved", shell->statusHint());
   ASSERT_FALSE(frames().empty());
   EXPECT_NE(std::string::npos, Row(frames().back(), 24).find("ALPS saved"));
   // A cancelled dialog says nothing.
@@ -827,6 +827,29 @@ TEST_F(AreaDialogTest, ASavedAreaSaysSoOnTheStatusLine) {
   Keys().Choose(1).Esc();
   AreaDialog(*app);
   EXPECT_EQ("", shell->statusHint());
+}
+
+TEST_F(AreaDialogTest, TheSummaryNamesTheModuleBesideTheWidth) {
+  CurrentArea area;
+  LoadCurrentArea(app->settings, 1, area);  // ALPS, 100 NM, no codes
+  const struct {
+    const char* module;
+    std::string widthLine;
+  } cases[] = {
+      {"", "Width: 100 NM"},
+      {"C:\\ADV\\CUSTOM.TXT", "Width: 100 NM   Module: CUSTOM.TXT"},
+      {"/home/pilot/adv/mine.txt", "Width: 100 NM   Module: mine.txt"},
+      {"C:\\ADV\\a-module-name-far-too-long-for-its-line.txt",
+       "Width: 100 NM   Module: a-module-name-far-too-long"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.module);
+    const std::string text = DataSelectedText(SummaryLayout::kSelectObs, area, "C:\\OBS\\A.OBS",
+                                              c.module);
+    EXPECT_EQ(PadRight(c.widthLine, 49, ' ').str() + "\r", text.substr(4 * 50, 50));
+    // The box keeps its size: five lines of 49 and the tail.
+    EXPECT_EQ(5 * 50 + 1, static_cast<int>(text.size()));
+  }
 }
 
 }  // namespace

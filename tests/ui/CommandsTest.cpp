@@ -479,6 +479,8 @@ TEST_F(CommandsTest, InsertModulePicksInTheCompilerDirectory) {
     SCOPED_TRACE(c.name);
     Start();
     app->customModuleName = "C:\\EARLIER.TXT";
+    app->areas.areaIndex = 2;
+    LoadCurrentArea(app->settings, 2, app->areas.currentArea);
     answers.push_back(c.answer);
     InsertModule(*app);
     EXPECT_EQ(0u, backend->pendingEvents());
@@ -489,7 +491,29 @@ TEST_F(CommandsTest, InsertModulePicksInTheCompilerDirectory) {
     EXPECT_EQ(dir.Dos("ADV"), calls[0].directory);
     EXPECT_EQ(c.module, app->customModuleName);
     EXPECT_EQ(start, dos::GetCurrentDirectory());
+    // A module chosen is named in the summary, beside the width; the box keeps its size.
+    if (!c.answer.empty()) {
+      EXPECT_NE(std::string::npos, InfoText().find(Line("Width...: 50 NM   Module: MINE.TXT")))
+          << InfoText();
+    } else {
+      EXPECT_EQ(0, shell->boxes().infoBoxOpen());
+    }
   }
+}
+
+TEST_F(CommandsTest, TheModuleDialogOffersNoAdventureOfTheProgram) {
+  dir.WriteFile("ADV/NUBIS00.TXT", "  IF k = 0  THEN\r\n");
+  dir.WriteFile("ADV/NUBIS03.TXT", "  IF k = 0  THEN\r\n");
+  app->selectFile = nullptr;  // the program's own dialog
+  // The name field has the focus; Tab to the File list, End to its last file, Enter.
+  backend->PushKey(kKeyTab);
+  backend->PushKey(kKeyEnd);
+  backend->PushKey(kKeyEnter);
+  InsertModule(*app);
+  EXPECT_EQ(0u, backend->pendingEvents());
+  EXPECT_EQ(dir.Dos("ADV\\MINE.TXT"), app->customModuleName);
+  EXPECT_FALSE(AnyFrameShows(frames(), "NUBIS00.TXT"));
+  EXPECT_FALSE(AnyFrameShows(frames(), "NUBIS03.TXT"));
 }
 
 TEST_F(CommandsTest, ACompilerDirectoryThatCannotBeEnteredEndsInsertModule) {

@@ -138,17 +138,35 @@ void ExpectSnapshot(const ScreenBuffer& screen, Rect crop, const std::string& na
   EXPECT_TRUE(check.matches) << check.message;
 }
 
+// The screen with the directory line's text, the scratch tree's path, on row `y` from
+// column 14 checked and put in the place of a fixed one, so that a snapshot can hold it.
+ScreenBuffer WithScratchPathFixed(ScreenBuffer screen, int y, const std::string& path) {
+  std::string row;
+  for (int x = 0; x < screen.width(); ++x) row.push_back(static_cast<char>(screen.At(x, y).ch));
+  EXPECT_EQ(path, row.substr(14, path.size()));
+  const std::string fixed = "C:\\SCRATCH";
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const Cell cell = screen.At(14 + static_cast<int>(i), y);
+    screen.PutChar(14 + static_cast<int>(i), y,
+                   static_cast<std::uint8_t>(i < fixed.size() ? fixed[i] : ' '), cell.attr);
+  }
+  return screen;
+}
+
 TEST_F(FileDialogsTest, LooksLikeTheProgramsOtherDialogs) {
   {
     Screen s(Script().Key(kKeyEsc));
     EXPECT_EQ("", SelectFile(s.program, "*.TXT", "Select OBS-File", false));
-    // The dialog with its shadow, two columns to the right and one row below.
-    ExpectSnapshot(s.backend.presented(), {12, 6, 70, 19}, "file-dialog");
+    // The dialog with its shadow, two columns to the right and one row below; the
+    // directory shown above the lists.
+    ExpectSnapshot(WithScratchPathFixed(s.backend.presented(), 7, tmp.Dos()), {12, 6, 70, 19},
+                   "file-dialog");
   }
   {
     Screen s(Script().Key(kKeyEsc));
     EXPECT_EQ("", SelectFile(s.program, "*.TXT", "Insert Module", true));
-    ExpectSnapshot(s.backend.presented(), {12, 5, 70, 21}, "file-name-dialog");
+    ExpectSnapshot(WithScratchPathFixed(s.backend.presented(), 6, tmp.Dos()), {12, 5, 70, 21},
+                   "file-name-dialog");
   }
 }
 
@@ -190,20 +208,20 @@ TEST_F(FileDialogsTest, ListsFilesAndDirectoriesByCharacterCode) {
       {"text files",
        "*.TXT",
        {"ALPHA.TXT", "beta.txt", "with blank.txt", kHighName},
-       {"..", "Sub", "[A:]", "[B:]", "[C:]", "zeta"},
+       {"..", "Sub", "zeta", "[C:]"},
        ""},
       // A hidden directory has more than the directory bit: it counts as a file.
       {"everything",
        "*.*",
        {".hidden", ".hiddendir", "ALPHA.TXT", "beta.txt", "notes.dat", "with blank.txt", kHighName},
-       {"..", "Sub", "[A:]", "[B:]", "[C:]", "zeta"},
+       {"..", "Sub", "zeta", "[C:]"},
        ""},
       {"a mask with its directory",
        "SUB\\*.*",
        {"inner.txt"},
-       {"..", "[A:]", "[B:]", "[C:]", "deep"},
+       {"..", "deep", "[C:]"},
        "Sub"},
-      {"nothing matches", "*.XYZ", {}, {"..", "Sub", "[A:]", "[B:]", "[C:]", "zeta"}, ""},
+      {"nothing matches", "*.XYZ", {}, {"..", "Sub", "zeta", "[C:]"}, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -230,15 +248,75 @@ TEST_F(FileDialogsTest, TheDriveListFollowsTheMappedDrives) {
   {
     FileListDialog dialog("C:\\OBS\\*.OBS", "Open");
     EXPECT_EQ("C:\\OBS", dialog.currentDirectory());
+    // Exactly the drives there are (D: the rest of the file system), in their order,
+    // after the directories.
     const Texts& d = dialog.directories();
-    for (const char* drive : {"[A:]", "[B:]", "[C:]", "[D:]", "[E:]"}) {
-      EXPECT_NE(d.end(), std::find(d.begin(), d.end(), drive)) << drive;
-    }
-    EXPECT_EQ(d.end(), std::find(d.begin(), d.end(), "[F:]"));
+    ASSERT_GE(d.size(), 3u);
+    EXPECT_EQ((Texts{"[C:]", "[D:]", "[E:]"}), Texts(d.end() - 3, d.end()));
+    for (auto it = d.begin(); it != d.end() - 3; ++it) EXPECT_NE('[', it->front()) << *it;
   }
   unsetenv("NUBIS_DRIVE_C");
   unsetenv("NUBIS_DRIVE_E");
   dos::ReloadDriveMapping();
+}
+
+TEST_F(FileDialogsTest, TheLineAboveTheListsNamesTheDirectoryShown) {
+  std::string deep = "Sub/deep";
+  while (tmp.Dos(deep).size() < 80) deep += "/" + std::string(12, 'n');
+  tmp.MakeDir(deep);
+  const struct {
+    const char* name;
+    Script script;
+    std::string directory;  // relative to the scratch tree
+  } cases[] = {
+      {"where it starts", Script(), ""},
+      {"a subdirectory", Script().Key(kKeyTab).Key(kKeyDown).Key(kKeyEnter), "Sub"},
+      {"and back up", Script().Key(kKeyTab).Key(kKeyDown).Key(kKeyEnter).Key(kKeyEnter), ""},
+      {"a directory too long for the line: its end",
+       Script().Key(kKeyTab).Key(kKeyDown).Key(kKeyEnter).Key(kKeyDown).Key(kKeyEnter)
+           .Key(kKeyDown).Key(kKeyEnter).Key(kKeyDown).Key(kKeyEnter).Key(kKeyDown).Key(kKeyEnter)
+           .Key(kKeyDown).Key(kKeyEnter),
+       deep},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Screen s(c.script);
+    FileListDialog dialog("*.TXT", "Open");
+    RunUntilScriptEnds(s, dialog);
+    const std::string path = c.directory.empty() ? tmp.Dos() : tmp.Dos(c.directory);
+    EXPECT_EQ(path, dos::GetCurrentDirectory());
+    const std::string line = dialog.directoryLine()->text();
+    EXPECT_LE(line.size(), 52u);
+    if (path.size() <= 52) {
+      EXPECT_EQ(path, line);
+    } else {
+      // "..." and as much of the end as the line holds, from a separator.
+      EXPECT_TRUE(line.starts_with("...\\")) << line;
+      EXPECT_TRUE(path.ends_with(line.substr(3))) << line;
+    }
+  }
+}
+
+TEST_F(FileDialogsTest, TheModuleDialogDoesNotOfferTheProgramsOwnAdventures) {
+  for (const char* name : {"NUBIS00.TXT", "nubis05.txt", "NUBIS10.TXT", "NUBIS11.TXT",
+                           "NUBIS1.TXT", "NUBIS00.TXT.TXT", "XNUBIS00.TXT"}) {
+    tmp.WriteFile(std::string("Sub/") + name, "x\r\n");
+  }
+  const struct {
+    const char* name;
+    bool source;
+  } names[] = {{"NUBIS00.TXT", true},  {"nubis05.txt", true},   {"NUBIS10.TXT", true},
+               {"NUBIS11.TXT", false}, {"NUBIS1.TXT", false},   {"NUBIS0A.TXT", false},
+               {"NUBIS00.ADV", false}, {"XNUBIS00.TXT", false}, {"", false}};
+  for (const auto& n : names) EXPECT_EQ(n.source, IsAdventureSource(n.name)) << n.name;
+
+  FileNameDialog dialog("SUB\\*.TXT", "Insert Module",
+                        [](std::string_view name) { return !IsAdventureSource(name); });
+  EXPECT_EQ((Texts{"NUBIS00.TXT.TXT", "NUBIS1.TXT", "NUBIS11.TXT", "XNUBIS00.TXT", "inner.txt"}),
+            dialog.files());
+  // Without the filter every one of them is there.
+  FileNameDialog all("SUB\\*.TXT", "Open");
+  EXPECT_EQ(8u, all.files().size());
 }
 
 TEST_F(FileDialogsTest, TheRootHasNoParentEntry) {
@@ -304,26 +382,25 @@ TEST_F(FileDialogsTest, FileListChoosesAndNavigates) {
                .Key(kKeyShiftTab)
                .Key(kKeyEnter),
            "ALPHA.TXT"},
-          // In Sub the entries are "..", "[A:]", "[B:]", "[C:]", "deep". [C:] stays in
-          // Sub, drive C's current directory, and is read again: its focus goes back to
-          // "..", so the next Enter goes up.
+          // In Sub the entries are "..", "deep", "[C:]". [C:] stays in Sub, drive C's
+          // current directory, and is read again: its focus goes back to "..", so the
+          // next Enter goes up.
           {"[C:] switches to drive C where it is",
            Script()
                .DoubleClick(DirectoryItem(o, 2, 1))
-               .DoubleClick(DirectoryItem(o, 2, 3))
+               .DoubleClick(DirectoryItem(o, 2, 2))
                .Key(kKeyEnter)
                .Key(kKeyShiftTab)
                .Key(kKeyEnter),
            "ALPHA.TXT"},
-          // [A:] cannot be entered: nothing changes, the focus stays on it, so Up
-          // reaches "Sub".
-          {"[A:] changes nothing",
+          // The drive comes last, after "zeta": End reaches it; entered, drive C is read
+          // again where it is, its focus on "..", so Down reaches "Sub".
+          {"the drive after the directories",
            Script()
                .Key(kKeyTab)
-               .Key(kKeyDown)
-               .Key(kKeyDown)
+               .Key(kKeyEnd)
                .Key(kKeyEnter)
-               .Key(kKeyUp)
+               .Key(kKeyDown)
                .Key(kKeyEnter)
                .Key(kKeyShiftTab)
                .Key(kKeyEnter),
@@ -391,7 +468,7 @@ TEST_F(FileDialogsTest, ADirectoryEntryReadsTheNewDirectory) {
     RunUntilScriptEnds(s, dialog);
     EXPECT_EQ(tmp.Dos("Sub"), dos::GetCurrentDirectory());
     const Texts files{"inner.txt"};
-    const Texts directories{"..", "[A:]", "[B:]", "[C:]", "deep"};
+    const Texts directories{"..", "deep", "[C:]"};
     EXPECT_EQ(files, dialog.files());
     EXPECT_EQ(files, dialog.fileList()->listBox()->list());
     EXPECT_EQ(directories, dialog.directories());
