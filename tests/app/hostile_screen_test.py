@@ -72,8 +72,9 @@ def hostile_file_name(work):
     ok, shown = wait_for("F9 Run")
     check(ok, "a file name with terminal commands: the program starts", shown)
     keys("F3")
-    # The name as code page 437 shows it: ESC is an arrow, BEL a bullet.
-    ok, shown = wait_for("\u2190[2J\u2190]0;owned")
+    # The name as code page 437 shows it: ESC is an arrow, BEL a bullet; cut to its
+    # column, it ends with the mark of a cut name.
+    ok, shown = wait_for("\u2190[2J\u2190]0;owne~")
     check(ok, "the file dialog shows the name's control bytes as glyphs", shown)
     check("Files" in shown.splitlines()[0], "the screen was not cleared: the menu bar stays",
           shown)
