@@ -170,8 +170,13 @@ def file_dialogs_and_help(scratch, width, height):
     keys("F9")
     ok, shown = wait_for("finished", timeout=60)
     keys("Enter")
-    ok, shown = wait_for("Files of the run")
-    check(ok and "\\FLTSHOP\\NUBIS00.TXT" in shown and "\\NUBIS.RPT" in shown and
+    # The box's last line, and the status line, are drawn by then.
+    ok, shown = wait_for("\\NUBIS.SVG")
+    deadline = time.monotonic() + TIMEOUT
+    while time.monotonic() < deadline and "NUBIS00.TXT" not in shown.splitlines()[-1]:
+        time.sleep(0.05)
+        shown = screen()
+    check(ok and "Files of the run" in shown and "\\FLTSHOP\\NUBIS00.TXT" in shown and "\\NUBIS.RPT" in shown and
           "\\NUBIS.SVG" in shown, f"{size}: the box names the files", shown)
     status = shown.splitlines()[-1]
     check("NUBIS00.TXT" in status, f"{size}: so does the status line: {status!r}")

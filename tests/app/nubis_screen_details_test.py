@@ -69,7 +69,7 @@ def deep_start_directory(scratch):
     check(ok and "Stations written" in shown, "the run in the deep directory ends", shown)
     check(all(len(l) <= 80 for l in shown.splitlines()), "no box wider than the screen", shown)
     keys("Enter")
-    ok, shown = wait_for("Files of the run")
+    ok, shown = wait_for("\\NUBIS.SVG")
     check(ok and "\\NUBIS.RPT" in shown and all(len(l) <= 80 for l in shown.splitlines()),
           "the deep paths of the files, by their ends, in a box within the screen", shown)
     keys("M-x")

@@ -153,9 +153,10 @@ def main():
         ok, shown = wait_for("finished", timeout=60)
         check(ok and "Stations written" in shown, "the run ends with its statistics", shown)
         keys("Enter")
-        ok, shown = wait_for("Files of the run")
-        check(ok and "\\FLTSHOP\\NUBIS00.TXT" in shown and "\\NUBIS.RPT" in shown and
-              "\\NUBIS.SVG" in shown, "then a box says where the files went", shown)
+        # The box's last line: the whole box and the status line are drawn by then.
+        ok, shown = wait_for("\\NUBIS.SVG")
+        check(ok and "Files of the run" in shown and "\\FLTSHOP\\NUBIS00.TXT" in shown and
+              "\\NUBIS.RPT" in shown, "then a box says where the files went", shown)
         check("NUBIS00.TXT" in shown.splitlines()[-1], "and the status line too", shown)
         keys("M-x")
         ok, shown = wait_for("exit status")
