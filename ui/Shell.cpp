@@ -94,7 +94,17 @@ void ShellApp::Help(Event& event) {
   } else {
     const Size area = desktop() != nullptr ? desktop()->size() : size();
     auto window = std::make_unique<AppHelpWindow>(help, context, area);
-    ExecView(window.get());
+    const auto* bar = dynamic_cast<const MenuBar*>(menuBar());
+    if (bar != nullptr && bar->IsOpen()) {
+      // The menu's drop-down lies above the desktop: the help on its item goes above it,
+      // into the program itself, and comes out again after.
+      AppHelpWindow* shown = window.get();
+      Insert(std::move(window));
+      ExecView(shown);
+      Remove(shown);
+    } else {
+      ExecView(window.get());
+    }
     event.Clear();
   }
   helpInUse_ = false;

@@ -208,6 +208,29 @@ TEST_F(HelpTest, F1ShowsTheTopicOfWhatIsInUse) {
   }
 }
 
+TEST_F(HelpTest, HelpOnAMenuItemLiesAboveTheDropDown) {
+  FilmingBackend backend;
+  backend.PushKey(kKeyAltF);
+  backend.PushKey(kKeyF1);
+  backend.PushKey(kKeyEsc);  // closes the help; the menu is still open
+  backend.PushKey(kKeyEsc);
+  backend.PushKey(kKeyEsc);
+  RunProgram(backend);
+  bool whole = false;
+  bool menuAfter = false;
+  for (const ScreenBuffer& f : backend.frames) {
+    const ShownWindow w = FindHelpWindow(f);
+    if (w.width > 0) {
+      // The top left corner is the window's own, not the drop-down's frame.
+      whole |= static_cast<unsigned char>(f.At(w.left, w.top).ch) == 0xC9 && Shows(f, FirstLine(2));
+    } else if (whole) {
+      menuAfter |= Shows(f, "Select Obs File");
+    }
+  }
+  EXPECT_TRUE(whole);
+  EXPECT_TRUE(menuAfter);  // and the menu goes on beneath it
+}
+
 TEST_F(HelpTest, TheWindowGrowsWithTheScreen) {
   const struct {
     Size screen;
