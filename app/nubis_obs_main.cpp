@@ -422,6 +422,10 @@ void PrintCounts(const InputCounts& c, int maxAgeHours, std::ostream& err) {
       << " reports read, " << c.kept << " kept, " << c.duplicates << " duplicates, "
       << c.unreadable << " unreadable";
   if (c.undated > 0) err << ", " << c.undated << " without a time (in the last bulletin)";
+  if (c.forecasts > 0) {
+    err << ", " << c.forecasts << (c.forecasts == 1 ? " forecast" : " forecasts")
+        << " (TAF) left out";
+  }
   if (c.tooOld > 0) {
     err << ", " << c.tooOld << " more than " << maxAgeHours
         << " hours older than the newest left out (--max-age)";

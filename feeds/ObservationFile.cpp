@@ -96,6 +96,10 @@ void ObservationFile::AddPiece(std::string_view text, const std::optional<UtcTim
     ++c.unreadable;
     return;
   }
+  if (r->forecast) {
+    ++c.forecasts;
+    return;
+  }
   ++c.read;
   c.controls += CountControls(text);
   Entry e;

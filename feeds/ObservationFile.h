@@ -25,6 +25,7 @@ struct InputCounts {
   int kept = 0;        // written into the file
   int duplicates = 0;  // an older (or the same) report of a station kept from elsewhere
   int unreadable = 0;  // lines or entries that hold no report, and NIL reports
+  int forecasts = 0;   // TAF reports, left out: no observation
   int undated = 0;     // kept without a usable time, in the last bulletin
   int tooOld = 0;      // older than the newest report of all inputs by more than the limit
   int longLines = 0;   // lines longer than kMaxLineBytes, skipped

@@ -44,6 +44,15 @@ std::vector<std::string> Words(std::string_view text) {
 
 bool IsPrefixWord(std::string_view w) { return w == "METAR" || w == "SPECI" || w == "COR"; }
 
+// ddhh/ddhh: the days and hours a forecast holds for.
+bool IsValidityPeriod(std::string_view w) {
+  if (w.size() != 9 || w[4] != '/') return false;
+  for (std::size_t i = 0; i < w.size(); ++i) {
+    if (i != 4 && !IsDigit(w[i])) return false;
+  }
+  return true;
+}
+
 // dddff(f)(Gff(f))KT|MPS|KMH, or VRB instead of the direction.
 bool IsWindGroup(std::string_view w) {
   std::size_t i = 0;
@@ -140,6 +149,8 @@ std::optional<Report> ReadReport(std::string_view text) {
   }
   const std::size_t after = start + (timed ? 2 : 1);
   r.nil = after < w.size() && w[after] == "NIL";
+  for (std::size_t k = 0; k < start; ++k) r.forecast = r.forecast || w[k] == "TAF";
+  r.forecast = r.forecast || (timed && after < w.size() && IsValidityPeriod(w[after]));
   return r;
 }
 

@@ -15,6 +15,9 @@ struct Report {
   std::string text;     // from the station group on, without a final "="
   std::string timeGroup;  // "221020Z", empty when the report has none
   bool nil = false;     // "LSZH 221020Z NIL": a report that holds no weather
+  // A forecast, no observation: "TAF" before the station group, or a period of
+  // validity ("2212/2318") after the time group, as a TAF gives it.
+  bool forecast = false;
 };
 
 // The report in `text`, or nothing when the text holds none. Words before the station

@@ -143,6 +143,30 @@ TEST(Report, TellsReportsFromOtherText) {
   EXPECT_TRUE(ReadReport("LSZH 221020Z NIL=")->nil);
 }
 
+// A forecast is told from an observation by the TAF before its station group or by the
+// period of validity after its time; an observation's groups never make one.
+TEST(Report, TellsForecastsFromObservations) {
+  const struct {
+    const char* text;
+    bool forecast;
+  } cases[] = {
+      {"TAF EGLL 221100Z 2212/2318 24010KT 9999 SCT030", true},
+      {"TAF AMD LSZH 221130Z 2212/2318 24010KT CAVOK=", true},
+      {"TAF COR EGLL 221100Z 2212/2318 24010KT 9999", true},
+      {"EGLL 221100Z 2212/2318 24010KT 9999 SCT030", true},  // its TAF on the line before
+      {"METAR EGLL 221050Z 24010KT 9999 SCT030 12/08 Q1013", false},
+      {"EGLL 221050Z 24010KT 9999 SCT030 12/08 Q1013 TEMPO 2211/2213 4000 RA", false},
+      {"EGLL 221050Z 24010KT 9999 R27L/1200 SCT030", false},
+      {"EGLL 221050Z AUTO 24010KT 9999", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto r = ReadReport(c.text);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(c.forecast, r->forecast);
+  }
+}
+
 TEST(ReportFormats, KnowsEachFormatByItsContent) {
   const struct {
     const char* name;
@@ -412,6 +436,21 @@ TEST(ObservationFile, LeavesOutReportsFarOlderThanTheNewest) {
     EXPECT_EQ(1, obs.counts()[0].duplicates);
     EXPECT_EQ(T(2026, 12, 1, 2, 0), obs.newest());
   }
+}
+
+// A station's forecast is left out and counted: it is no observation, and its later
+// time does not push the station's report out as older.
+TEST(ObservationFile, LeavesOutForecastsAndKeepsTheReports) {
+  const auto reports = Reports({{"METAR EGLL 010020Z 25010KT 9999 08/04 Q1012", std::nullopt},
+                                {"TAF EGLL 010030Z 0100/0206 25010KT 9999 FEW030", std::nullopt},
+                                {"LSZH 010035Z 0100/0206 25010KT 9999", std::nullopt}});
+  ObservationFile obs(T(2027, 1, 1, 0, 40), false);
+  obs.Add("a", Format::kPlain, reports);
+  const std::vector<std::string> lines = {"##010000", "EGLL 010020Z 25010KT 9999 08/04 Q1012="};
+  EXPECT_EQ(lines, obs.Lines());
+  EXPECT_EQ(2, obs.counts()[0].forecasts);
+  EXPECT_EQ(1, obs.counts()[0].read);
+  EXPECT_EQ(0, obs.counts()[0].duplicates);
 }
 
 // A station's last report of a month ago, of the clock's day but a later hour, is no

@@ -884,6 +884,18 @@ def test_written_counts(server):
         out = c.path("counted.OBS")
         rc, _, err = c.run("convert", *args, "-o", out, "--force", src)
         check(rc == 0 and f"nubis-obs: wrote {out}: {counts}\n" in err, f"{reports} {args}: {counts}: {err}")
+    # A page of a station's report and its forecasts: the forecasts are no observation,
+    # and the later one does not push the report out.
+    src = c.path("pasted.txt")
+    with open(src, "w") as f:
+        f.write("METAR EGLL 010020Z 25010KT 9999 08/04 Q1012\n"
+                "TAF EGLL 010030Z 0100/0206 25010KT 9999 FEW030\n"
+                "TAF AMD\nEGLL 010035Z 0100/0206 25010KT 9999 BKN030\n")
+    rc, _, err = c.run("convert", "-o", c.path("counted.OBS"), "--force", src)
+    _, reports, _ = obs_reports(open(c.path("counted.OBS"), "rb").read()) if rc == 0 else (0, [], 0)
+    check(rc == 0 and [r for _, r in reports] == ["EGLL 010020Z 25010KT 9999 08/04 Q1012"]
+          and "1 reports read, 1 kept, 0 duplicates, 1 unreadable, 2 forecasts (TAF) left out" in err,
+          f"forecasts left out and counted: {reports}: {err}")
     c.done()
 
 
