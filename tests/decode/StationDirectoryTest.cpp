@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "decode/StationSelection.h"
+#include "text/TextUtil.h"
 #include "tests/support/RunFixture.h"
 #include "tests/support/TempDir.h"
 
@@ -257,6 +262,206 @@ TEST(StationDirectoryDeathTest, MissingIcaoDatEndsTheProgramWithFileNotFound) {
   ASSERT_EQ(0, chdir(dir.path().c_str()));
   StationDirectory stations;
   EXPECT_EXIT(stations.Load(nullptr), ::testing::ExitedWithCode(2), "");
+}
+
+}  // namespace
+}  // namespace nubis
+
+namespace nubis {
+namespace {
+
+using testing::RecordingSink;
+using testing::StationLine;
+
+// Every record and position of a loaded station file against a reader written out here
+// from the rules of the file: lines end at LF (a CR right before it goes with the line
+// end when the line is not cut before it), the text ends at a Ctrl-Z, each line is read
+// up to its 64th character, control characters are blanks, and the fields stand in
+// fixed columns.
+namespace reference {
+
+struct Station {
+  std::string wmo, code, name, latitude, longitude, elevation;
+};
+
+struct Directory {
+  std::vector<Station> stations;
+  std::uint32_t controlCount = 0, controlFirst = 0;
+  std::uint32_t skippedCount = 0;
+  bool full = false;
+};
+
+std::string Columns(const std::string& line, std::size_t first, std::size_t count) {
+  return first - 1 < line.size() ? line.substr(first - 1, count) : std::string();
+}
+
+Directory Read(std::string bytes) {
+  bytes = bytes.substr(0, bytes.find('\x1a'));
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  while (from < bytes.size()) {
+    const std::size_t lf = bytes.find('\n', from);
+    std::string line = bytes.substr(from, lf == std::string::npos ? lf : lf - from);
+    from = lf == std::string::npos ? bytes.size() : lf + 1;
+    if (lf != std::string::npos && !line.empty() && line.back() == '\r' &&
+        line.size() <= kStationLineLength) {
+      line.pop_back();
+    }
+    lines.push_back(line.substr(0, kStationLineLength));
+  }
+  Directory d;
+  std::uint32_t number = 0;
+  for (std::string line : lines) {
+    ++number;
+    if (d.stations.size() == kMaxStations) {
+      d.full = true;
+      break;
+    }
+    bool controls = false;
+    for (char& c : line) {
+      const auto u = static_cast<unsigned char>(c);
+      if (u < 0x20 || u == 0x7f) {
+        c = ' ';
+        controls = true;
+      }
+    }
+    if (controls && d.controlCount++ == 0) d.controlFirst = number;
+    if (!StationDirectory::IsLoadable(line)) {
+      ++d.skippedCount;
+      continue;
+    }
+    Station s{Columns(line, 1, 5),
+              Columns(line, 7, 4),
+              Columns(line, 33, 15),
+              Columns(line, 12, 3) + "." + Columns(line, 15, 2),
+              Columns(line, 18, 4) + "." + Columns(line, 22, 2),
+              Columns(line, 25, 4)};
+    for (char& c : s.name) {
+      if (c == '"') c = '\'';
+    }
+    d.stations.push_back(s);
+  }
+  return d;
+}
+
+double Degrees(const std::string& text) {
+  double value = 0;
+  return ReadReal(text, value) ? value : 0;
+}
+
+// The same double to the last bit, the sign of a zero included.
+::testing::AssertionResult SameBits(double expected, double actual) {
+  if (std::memcmp(&expected, &actual, sizeof expected) == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << expected << " expected, " << actual << " read";
+}
+
+}  // namespace reference
+
+void ExpectLoadsAsTheReferenceReads(const std::string& bytes) {
+  testing::TempDir dir;
+  testing::CurrentDirectoryGuard guard;
+  dir.WriteFile("ICAO.DAT", bytes);
+  ASSERT_EQ(0, chdir(dir.path().c_str()));
+  RecordingSink sink;
+  StationDirectory loaded;
+  loaded.Load(&sink);
+  const reference::Directory expected = reference::Read(bytes);
+
+  ASSERT_EQ(expected.stations.size(), loaded.stationCount());
+  for (std::uint16_t n = 1; n <= loaded.stationCount(); ++n) {
+    SCOPED_TRACE("station " + std::to_string(n));
+    const reference::Station& e = expected.stations[n - 1];
+    const StationRecord& r = loaded.station(n);
+    EXPECT_EQ(e.wmo, r.wmoNumber.view());
+    EXPECT_EQ(e.code, r.icaoCode.view());
+    EXPECT_EQ(e.name, r.name.view());
+    EXPECT_EQ(e.latitude, r.latitudeText.view());
+    EXPECT_EQ(e.longitude, r.longitudeText.view());
+    EXPECT_EQ(e.elevation, r.elevationText.view());
+    EXPECT_FALSE(r.written);
+    EXPECT_TRUE(reference::SameBits(PositionToSeconds(e.latitude), loaded.latitudeSeconds(n)));
+    EXPECT_TRUE(reference::SameBits(PositionToSeconds(e.longitude), loaded.longitudeSeconds(n)));
+    EXPECT_TRUE(reference::SameBits(reference::Degrees(e.latitude), loaded.latitudeDegrees(n)));
+    EXPECT_TRUE(
+        reference::SameBits(reference::Degrees(e.longitude), loaded.longitudeDegrees(n)));
+    if (e.code.size() == 4) {
+      DecodedReport report;
+      const std::uint16_t found = loaded.FindStation(e.code, report);
+      ASSERT_NE(0, found);
+      EXPECT_LE(found, n);
+    }
+  }
+  EXPECT_EQ(expected.controlCount, loaded.controlLines().count);
+  EXPECT_EQ(expected.controlFirst, loaded.controlLines().firstLine);
+  const std::size_t messages = (expected.skippedCount != 0 ? 1u : 0u) +
+                               (expected.controlCount != 0 ? 1u : 0u) + (expected.full ? 1u : 0u);
+  EXPECT_EQ(messages, sink.messages.size());
+}
+
+TEST(StationDirectory, TheShippedStationListsLoadAsTheirColumnsRead) {
+  for (const std::string path : {NUBIS_STATION_FILE, NUBIS_DEMO_STATION_FILE}) {
+    SCOPED_TRACE(path);
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in) << path;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 1000u);
+    ExpectLoadsAsTheReferenceReads(bytes);
+  }
+}
+
+TEST(StationDirectory, UnusualLinesLoadAsTheirColumnsRead) {
+  const std::string eham = "06240 EHAM  5230    477   -3    AMSTERDAM";
+  std::string longLine = eham + std::string(23, 'x') + "\r" + "yy";
+  std::string exactly64 = eham + std::string(64 - eham.size(), 'z');
+  const std::vector<std::string> lines = {
+      eham,
+      "",
+      "06241 EHAB  -030  -0012   12    NEGATIVE",
+      "06242 EHAC -0000 -00000  -12    MINUS ZEROS",
+      "06243 EHAD  +1.5  1 2 3    7    ODD POSITIONS",
+      "06244 EHAE  ab.cd  xy.zw   7    LETTERS",
+      "06245 EHAF 99999 999999 9999    LARGEST \"Q\"",
+      "06246 EHAG  52\r30    477    3    CR INSIDE",
+      "06247 EHAH  5230\t   477    3    TAB\x7f",
+      "0624X EHAI  5230    477    3    BAD WMO",
+      "06248 EH",
+      "06249 EHAJ  52",
+      "06250 EHAK  5230    477    3    SHORT NAME",
+      longLine,
+      exactly64,
+      exactly64 + "\r",
+      "   ",
+      "\r",
+  };
+  std::string file;
+  for (const std::string& line : lines) file += line + "\r\n";
+  ExpectLoadsAsTheReferenceReads(file);
+  ExpectLoadsAsTheReferenceReads(file + eham);             // no line end at the end
+  ExpectLoadsAsTheReferenceReads(file + "\x1a" + file);    // a Ctrl-Z ends the text
+  ExpectLoadsAsTheReferenceReads(file.substr(0, file.size() - 1));  // a lone CR at the end
+}
+
+// A file larger than one read, with lines of every length up to twice the 64 read, and
+// more than 2000 lines.
+TEST(StationDirectory, ALargeFileOfMixedLinesLoadsAsItsColumnsRead) {
+  std::mt19937 random(2027);
+  const std::string alphabet = "0123456789 -ABCDEFGHIJKLMNOPQRSTUVWXYZ.\"\r";
+  std::string file;
+  for (int i = 0; i < 2300; ++i) {
+    std::string line;
+    if (random() % 4 != 0) {
+      line = StationLine(std::to_string(10000 + i), std::string(1, 'A' + i % 26) + "B" +
+                             std::string(1, 'A' + i / 26 % 26) + "D",
+                         static_cast<int>(random() % 18000) - 9000,
+                         static_cast<int>(random() % 36000) - 18000,
+                         static_cast<int>(random() % 5000) - 100, "PLACE " + std::to_string(i));
+    }
+    const std::size_t length = random() % 130;
+    while (line.size() < length) line += alphabet[random() % alphabet.size()];
+    file += line + (random() % 3 == 0 ? "\n" : "\r\n");
+  }
+  ASSERT_GT(file.size(), std::size_t{128 * 1024});
+  ExpectLoadsAsTheReferenceReads(file);
 }
 
 }  // namespace
