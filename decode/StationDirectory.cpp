@@ -1,6 +1,7 @@
 #include "decode/StationDirectory.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "decode/StationSelection.h"
@@ -22,6 +23,40 @@ bool AllDigits(std::string_view text) {
   for (char c : text) {
     if (c < '0' || c > '9') return false;
   }
+  return true;
+}
+
+// ReadReal of a position text of the usual form, blanks, an optional "-", digits, a point
+// and digits (" 47.28", "-122.22"), in one pass; false for any other text. All its
+// digits make a whole number and the power of ten a double holds exactly, so their
+// quotient is the correctly rounded value of the decimal text, as ReadReal gives it.
+bool ReadUsualPosition(std::string_view text, double& value) {
+  constexpr std::size_t kMostDigits = 15;
+  if (text.size() > kMostDigits) return false;
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  const bool negative = i < text.size() && text[i] == '-';
+  if (negative) ++i;
+  std::int64_t digits = 0;
+  const std::size_t wholeStart = i;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+    digits = digits * 10 + (text[i++] - '0');
+  }
+  const std::size_t wholeDigits = i - wholeStart;
+  if (wholeDigits == 0 || i == text.size() || text[i] != '.') return false;
+  ++i;
+  const std::size_t fractionStart = i;
+  double scale = 1;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+    digits = digits * 10 + (text[i++] - '0');
+    scale *= 10;
+  }
+  const std::size_t fractionDigits = i - fractionStart;
+  if (fractionDigits == 0 || i != text.size() || wholeDigits + fractionDigits > kMostDigits) {
+    return false;
+  }
+  const double read = static_cast<double>(digits) / scale;
+  value = negative ? -read : read;
   return true;
 }
 
@@ -48,17 +83,26 @@ bool StationDirectory::IsLoadable(std::string_view line) {
 }
 
 StationRecord StationDirectory::ParseLine(std::string_view line) {
-  // Fixed columns, counted from 1; nothing is trimmed, tested or converted here.
+  // Fixed columns, counted from 1; nothing is trimmed, tested or converted here. The
+  // fields are taken straight from the line: every start-up reads 2000 of them.
+  const auto columns = [line](std::size_t first, std::size_t count) {
+    return first - 1 < line.size() ? line.substr(first - 1, count) : std::string_view();
+  };
   StationRecord r;
-  r.wmoNumber = SubText(line, 1, 5);
-  r.icaoCode = SubText(line, 7, 4);
-  r.latitudeText = SubText(line, 12, 3) + "." + SubText(line, 15, 2);
-  r.longitudeText = SubText(line, 18, 4) + "." + SubText(line, 22, 2);
-  r.elevationText = SubText(line, 25, 4);
+  r.wmoNumber = columns(1, 5);
+  r.icaoCode = columns(7, 4);
+  r.latitudeText = columns(12, 3);
+  r.latitudeText += '.';
+  r.latitudeText += columns(15, 2);
+  r.longitudeText = columns(18, 4);
+  r.longitudeText += '.';
+  r.longitudeText += columns(22, 2);
+  r.elevationText = columns(25, 4);
   // The name stands between double quotes in the adventure: one of its own would end it.
-  std::string name(SubText(line, 33, 15).view());
-  std::replace(name.begin(), name.end(), '"', '\'');
-  r.name = name;
+  const std::string_view name = columns(33, 15);
+  std::array<char, decltype(r.name)::kCapacity> quoted;
+  std::replace_copy(name.begin(), name.end(), quoted.begin(), '"', '\'');
+  r.name = std::string_view(quoted.data(), name.size());
   r.written = false;
   return r;
 }
@@ -107,9 +151,13 @@ void StationDirectory::Load(MessageSink* messages) {
   bool full = false;
   Skipped skipped;
   std::uint32_t lineNumber = 0;
+  // Each line is read where it stands in the file's buffer; only a line across the end
+  // of a read goes through `spare`.
+  std::string spare;
+  stations_.reserve(kMaxStations);
   while (!file.AtEnd()) {
-    std::string line;
-    dos::Check(file.ReadLine(line, kStationLineLength), "read", kStationFile);
+    std::string_view line;
+    dos::Check(file.ReadLineView(line, kStationLineLength, spare), "read", kStationFile);
     ++lineNumber;
     if (stations_.size() == kMaxStations) {
       // The table holds 2000 stations; the rest of the file is not loaded.
@@ -137,11 +185,17 @@ void StationDirectory::Load(MessageSink* messages) {
 
 void StationDirectory::BuildIndex() {
   positions_.clear();
+  positions_.reserve(stations_.size());
   for (const StationRecord& s : stations_) {
     double latitude = 0;
     double longitude = 0;
-    if (!ReadReal(s.latitudeText, latitude)) latitude = 0;
-    if (!ReadReal(s.longitudeText, longitude)) longitude = 0;
+    if (!ReadUsualPosition(s.latitudeText, latitude) && !ReadReal(s.latitudeText, latitude)) {
+      latitude = 0;
+    }
+    if (!ReadUsualPosition(s.longitudeText, longitude) &&
+        !ReadReal(s.longitudeText, longitude)) {
+      longitude = 0;
+    }
     positions_.push_back({PositionToSeconds(s.latitudeText), PositionToSeconds(s.longitudeText),
                           latitude, longitude});
   }
