@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <memory>
@@ -230,10 +231,16 @@ RunFileNames RunFiles(std::string_view startDirectory, std::string_view outputDi
 std::string RunFilesText(const RunFileNames& files) {
   // Each path by its end, so that the three lines stay inside a box and its text.
   constexpr std::size_t kRoom = 58;
-  return "Adventure: " + PathEnd(files.adventure, kRoom) + "\r" +
-         "Listing..: " + PathEnd(files.listing, kRoom) + "\r" +
-         "Map......: " + (files.map.empty() ? std::string("not written") : PathEnd(files.map, kRoom)) +
-         "\r";
+  const std::string lines[] = {
+      "Adventure: " + PathEnd(files.adventure, kRoom),
+      "Listing..: " + PathEnd(files.listing, kRoom),
+      "Map......: " + (files.map.empty() ? std::string("not written") : PathEnd(files.map, kRoom))};
+  // A box centres each line: lines of one width keep the labels one above the other.
+  std::size_t width = 0;
+  for (const std::string& line : lines) width = std::max(width, line.size());
+  std::string text;
+  for (const std::string& line : lines) text += line + std::string(width - line.size(), ' ') + "\r";
+  return text;
 }
 
 std::string RunFilesHint(const RunFileNames& files) {

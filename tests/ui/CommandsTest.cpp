@@ -361,6 +361,22 @@ TEST_F(CommandsTest, TheEndOfARunSaysWhereItsFilesWent) {
     EXPECT_TRUE(AnyFrameShows(frames(), "Listing..: " + listing));
     EXPECT_EQ(!c.mapBlocked, AnyFrameShows(frames(), "Map......: " + map));
     EXPECT_EQ(c.mapBlocked, AnyFrameShows(frames(), "Map......: not written"));
+    // The labels stand one above the other, whatever the paths' lengths.
+    {
+      const ScreenBuffer& last = frames().back();
+      std::vector<std::size_t> columns;
+      for (int y = 0; y < last.height(); ++y) {
+        std::string row;
+        for (int x = 0; x < last.width(); ++x) row.push_back(static_cast<char>(last.At(x, y).ch));
+        for (const char* label : {"Adventure: ", "Listing..: ", "Map......: "}) {
+          const std::size_t at = row.find(label);
+          if (at != std::string::npos) columns.push_back(at);
+        }
+      }
+      ASSERT_EQ(3u, columns.size());
+      EXPECT_EQ(columns[0], columns[1]);
+      EXPECT_EQ(columns[0], columns[2]);
+    }
     EXPECT_TRUE(dir.Exists(std::string(c.output) + "/NUBIS00.TXT"));
     // The statistics box holds the statistics alone, as before.
     for (const ScreenBuffer& f : frames()) {
