@@ -262,7 +262,9 @@ std::string BulletinText(const Run& run) {
   if (listed == last) return "bulletin " + SvgText(last);
   if (listed.empty()) return "last bulletin " + SvgText(last) + " (the listing names none)";
   if (last.empty()) return "bulletin " + SvgText(listed);
-  return "bulletins " + SvgText(listed) + " (the listing's) to " + SvgText(last);
+  // Not "from ... to": a file of today's reports holds its newest bulletin first.
+  return "bulletins " + SvgText(listed) + " (the listing's) and " + SvgText(last) +
+         " (the last read)";
 }
 
 }  // namespace

@@ -172,7 +172,9 @@ def check_bulletin_times(d):
         listed = header.rsplit(" ", 1)[-1]
         subtitle = "".join(ET.parse(svg_path).getroot().findall(SVG_NS + "text")[1].itertext())
         named = re.findall(r"\d\d/\d{4}", subtitle)
-        check(listed == times[0] and named == times,
+        roles = len(times) < 2 or (f"{times[0]} (the listing's)" in subtitle and
+                                   f"{times[1]} (the last read)" in subtitle)
+        check(listed == times[0] and named == times and roles,
               f"{obs}: the map names {times}, the listing's first (listing {listed!r}, "
               f"map {subtitle!r})")
 
