@@ -181,12 +181,20 @@ bool DecodeCloudGroup(Run& run, std::string_view whole) {
   if (vertical) {
     // The sky cannot be seen: fog from the ground up to the height the observer can see
     // into it, a still, overcast stratus.
+    // VV000, seeing less than 100 ft into it, is the densest fog: the smallest depth a
+    // report can give rather than a layer of no thickness. The fog's base is the ground,
+    // but never below sea level (a station below it, as Schiphol); and it always ends
+    // above its base, however deep the station lies.
     const std::int64_t elevation = TextToInt(report.elevationText);
-    const std::int64_t depth = verticalForm.verticalHundredsOfFeet < 0
-                                   ? kUnknownObscuredDepth
-                                   : verticalForm.verticalHundredsOfFeet * kMetresPerHundredFeet;
-    layer.base = Clamp16(elevation);
-    layer.top = Clamp16(elevation + depth);
+    const std::int64_t depth =
+        verticalForm.verticalHundredsOfFeet < 0 ? kUnknownObscuredDepth
+        : verticalForm.verticalHundredsOfFeet == 0
+            ? kMetresPerHundredFeet
+            : verticalForm.verticalHundredsOfFeet * kMetresPerHundredFeet;
+    const std::int64_t base = elevation < 0 ? 0 : elevation;
+    const std::int64_t top = elevation + depth;
+    layer.base = Clamp16(base);
+    layer.top = Clamp16(top > base ? top : base + kMetresPerHundredFeet);
     layer.coverage = kMaxCoverage;
     layer.typeIndex = kStratus;
     layer.code = cloudTypes[kStratus].code;

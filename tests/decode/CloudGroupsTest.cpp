@@ -199,7 +199,15 @@ TEST(DecodeCloudGroupTest, VerticalVisibilityIsTheSkyObscuredFromTheGround) {
       {"VV001", "5", 5, 35},       // fog 30 m deep, not a cloud 4-9 km thick
       {"VV012", "100", 100, 460},
       {"VV///", "400", 400, 460},  // height not told: 60 m
-      {"VV000", "0", 0, 0},
+      {"VV000", "0", 0, 30},       // under 100 ft: the densest fog, 30 m, still a layer
+      {"VV000", "120", 120, 150},
+      // Below sea level (Schiphol -3 m, Ramsar -21 m): the fog stands on sea level and
+      // still reaches as high above the station.
+      {"VV000", "-3", 0, 27},
+      {"VV001", "-21", 0, 9},
+      {"VV///", "-21", 0, 39},
+      // Deeper than the fog reaches: still a layer above its base.
+      {"VV001", "-40", 0, 30},
   };
   for (const auto& c : cases) {
     for (const dos::TimeOfDay& time : ClockTimes(5)) {

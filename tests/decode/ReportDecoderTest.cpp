@@ -157,7 +157,7 @@ struct Decoded {
   bool written = false;
 };
 
-Decoded DecodeAlone(const std::string& report) {
+Decoded DecodeAlone(const std::string& report, int elevation = 100) {
   std::string code;
   for (std::size_t at = 0; at < report.size();) {
     const std::size_t end = std::min(report.find(' ', at), report.size());
@@ -168,7 +168,7 @@ Decoded DecodeAlone(const std::string& report) {
     at = end + 1;
   }
   RunFixture g;
-  const std::string station = StationLine("01234", code, 4700, 800, 100, "STATION");
+  const std::string station = StationLine("01234", code, 4700, 800, elevation, "STATION");
   g.stations.LoadLines({station});
   g.run.state.areaWidthText = "32767";
   testing::TempDir scratch;
@@ -303,6 +303,34 @@ TEST(DecodeReport, ReadsTheFormsOfTodaysReports) {
         EXPECT_TRUE(HasLine(d, line)) << line;
       }
     }
+    EXPECT_EQ("", testing::CheckStatementForms(d.text));
+  }
+}
+
+// Real reports of the densest fog (VV000, under 100 ft), at stations above and below sea
+// level: a stratus 30 m deep from the ground, whose base is never below sea level.
+TEST(DecodeReport, VerticalVisibilityStandsOnTheGroundAndNeverBelowSeaLevel) {
+  const char* const kEgva =
+      "SPECI EGVA 130810Z AUTO 00000KT 0400 R09/0500V0800 FG VV000 08/08 A3023 RMK AO2 SLP242 $";
+  const char* const kCybn = "SPECI CYBN 121023Z AUTO 22002KT 1 1/4SM VV000 05/05 A3026";
+  const struct {
+    const char* report;
+    int elevation;
+    const char* clouds;
+  } cases[] = {
+      {kEgva, 87, "         CLOUDS 1,   87,  117,      Stratus,   Overcast,  0,  0, 1"},
+      {kEgva, -3, "         CLOUDS 1,    0,   27,      Stratus,   Overcast,  0,  0, 1"},
+      {kCybn, 0, "         CLOUDS 1,    0,   30,      Stratus,   Overcast,  0,  0, 1"},
+      {kCybn, -22, "         CLOUDS 1,    0,    8,      Stratus,   Overcast,  0,  0, 1"},
+      {"METAR KRSP 211554Z AUTO 19010G14KT M1/4SM FG VV001 17/17 A3020 RMK AO2 SLP225", -21,
+       "         CLOUDS 1,    0,    9,      Stratus,   Overcast,  0,  0, 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.report) + " at " + std::to_string(c.elevation) + " m");
+    const Decoded d = DecodeAlone(c.report, c.elevation);
+    ASSERT_TRUE(d.written);
+    EXPECT_TRUE(HasLine(d, c.clouds));
+    EXPECT_TRUE(HasLine(d, "         GOSUB HAUWEG"));
     EXPECT_EQ("", testing::CheckStatementForms(d.text));
   }
 }
