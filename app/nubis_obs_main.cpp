@@ -512,6 +512,20 @@ bool ReadFile(const std::string& name, std::string& text, std::ostream& err) {
   return true;
 }
 
+// Each C0 control and DEL of a text of lines as a blank, in place, but CR and LF, which
+// end its lines; how many there were. The upper half of code page 437 holds letters.
+std::size_t BlankControlsOfLines(std::string& text) {
+  std::size_t n = 0;
+  for (char& c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if ((b < 0x20 && c != '\r' && c != '\n') || b == 0x7f) {
+      c = ' ';
+      ++n;
+    }
+  }
+  return n;
+}
+
 int Convert(const Options& o, std::ostream& err) {
   // Each input is read, checked and let go before the next: only the reports kept stay.
   std::vector<Format> formats;
@@ -527,12 +541,20 @@ int Convert(const Options& o, std::ostream& err) {
     formats.push_back(o.from ? *o.from : DetectFormat(text));
     onlyObservations = onlyObservations && formats.back() == Format::kObservation;
   }
-  // Observation files are what the run reads already: alone they pass unchanged.
+  // Observation files are what the run reads already: alone they pass as they are, but
+  // for control characters, which no observation file written here holds.
   if (onlyObservations) {
     std::string all;
     for (const std::string& input : o.inputs) {
       if (!ReadFile(input, text, err)) return kFailed;
-      err << "nubis-obs: " << Shown(input) << " (obs): an observation file, passed unchanged\n";
+      const std::size_t controls = BlankControlsOfLines(text);
+      err << "nubis-obs: " << Shown(input) << " (obs): an observation file, passed ";
+      if (controls == 0) {
+        err << "unchanged\n";
+      } else {
+        err << "with " << controls << " control "
+            << (controls == 1 ? "character" : "characters") << " written as blanks\n";
+      }
       obs.Add(input, Format::kObservation, ReadReports(text, Format::kObservation));
       all += text;
       if (!all.empty() && all.back() != '\n') all += "\r\n";

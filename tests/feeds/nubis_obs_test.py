@@ -620,6 +620,9 @@ def test_convert_hostile(server):
             ("a plain list", "ctl.txt", "LSZH 010020Z 27010KT " + esc + " 9999\n", controls),
             ("XML", "ctl.xml", "<r><raw_text>LSZH 010020Z 27010KT \u009b31m 9999</raw_text></r>", 1),
             ("a file name", evil_name, report + "\n", 0),
+            # Code page 437: bytes 80h-9Fh are letters there, only C0 controls and DEL count.
+            ("an observation file", "ctl.OB1", "##010020\r\nLSZH 010020Z 27010KT "
+             "\x1b[2J\x1b]0;title\x07\x7f 9999 Q1020=\r\n", 4),
     ]:
         path = c.path(file)
         open(path, "w", encoding="utf-8").write(text)
