@@ -93,6 +93,17 @@ def help_window_rows(shown):
     return bottom - top + 1
 
 
+def wait_for_help_window():
+    """(True, screen) once the help window is drawn down to its bottom frame: a frame
+    caught half drawn says nothing of its height."""
+    ok, shown = wait_for("═ Help ═")
+    deadline = time.monotonic() + TIMEOUT
+    while ok and help_window_rows(shown) <= 1 and time.monotonic() < deadline:
+        time.sleep(0.05)
+        shown = screen()
+    return ok and help_window_rows(shown) > 1, shown
+
+
 def file_dialogs_and_help(scratch, width, height):
     """The file dialogs, the help that goes with each, the areas and a run's files."""
     size = f"{width}x{height}"
@@ -111,7 +122,7 @@ def file_dialogs_and_help(scratch, width, height):
     check("[A:]" not in shown and "[B:]" not in shown and "[C:]" in shown,
           f"{size}: only the drives there are", shown)
     keys("F1")
-    ok, shown = wait_for("═ Help ═")
+    ok, shown = wait_for_help_window()
     check(ok and "The dialog that picks the observation file" in shown,
           f"{size}: F1 in the file dialog shows its topic", shown)
     rows = help_window_rows(shown)
@@ -190,7 +201,7 @@ def help_follows_a_resize(scratch):
     work = fresh(scratch, "resize")
     start(work)
     keys("F1")
-    ok, shown = wait_for("═ Help ═")
+    ok, shown = wait_for_help_window()
     check(help_window_rows(shown) == 14, "80x25: the classic help window", shown)
     tmux("resize-window", "-t", "main", "-x", "132", "-y", "43")
     deadline = time.monotonic() + TIMEOUT
