@@ -31,15 +31,31 @@ class TmuxServer:
         return self.run("capture-pane", "-p", "-t", target)
 
     def wait_for(self, text, timeout, target="main"):
-        """(True, screen) as soon as the screen shows text, else (False, last screen)."""
+        """(True, screen) as soon as the screen shows text and has settled, else (False,
+        last screen)."""
         deadline = time.monotonic() + timeout
         shown = ""
         while time.monotonic() < deadline:
             shown = self.screen(target)
             if text in shown:
-                return True, shown
+                return True, self.settled(shown, text, target)
             time.sleep(0.05)
         return False, shown
+
+    def settled(self, shown, text, target="main", within=1.0):
+        """The screen once two captures in a row agree: a capture may catch the program
+        half way through drawing a frame (under load more often). The last screen that
+        still shows text, should the screen not settle within `within` seconds."""
+        deadline = time.monotonic() + within
+        while time.monotonic() < deadline:
+            time.sleep(0.03)
+            again = self.screen(target)
+            if again == shown:
+                return shown
+            if text not in again:
+                return shown
+            shown = again
+        return shown
 
     def keys(self, *keys, target="main"):
         # Single characters go as literal text: tmux reads some of them (";") as its own
