@@ -36,8 +36,9 @@ void Layout(std::string_view text, Format format, bool keepAll) {
   obs.Add("input", format, read);
   const std::vector<std::string> lines = obs.Lines();
   const InputCounts& c = obs.counts().front();
-  Require(c.read == c.kept + c.duplicates);
-  Require(c.read + c.unreadable >= static_cast<int>(read.reports.size()));
+  Require(c.read == c.kept + c.duplicates + c.tooOld);
+  // A forecast is found but no report of the file.
+  Require(c.read + c.unreadable + c.forecasts >= static_cast<int>(read.reports.size()));
   int ended = 0;
   int headers = 0;
   for (const std::string& line : lines) {
