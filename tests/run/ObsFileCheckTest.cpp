@@ -131,16 +131,7 @@ class RunOnTest : public ::testing::Test {
   void SetUp() override {
     dir.MakeDir("OUT");
     ASSERT_EQ(0, chdir(dir.path().c_str()));
-    f.SetStations({StationLine("06240", "EHAM", 5230, 477, -3, "AMSTERDAM"),
-                   StationLine("06260", "EHDB", 5210, 518, 2, "DE BILT")});
-    p.obsFileName = "TEST.OBS";
-    p.outputDirectory = "OUT";
-    p.areaName = "HOLLAND";
-    p.fromLatitudeText = "N52.30";
-    p.fromLongitudeText = "E004.77";
-    p.toLatitudeText = "N52.10";
-    p.toLongitudeText = "E005.18";
-    p.widthText = "60";
+    SetUpHollandRun(f, p);
   }
 
   testing::TempDir dir;
