@@ -103,7 +103,7 @@ int TextFile::OpenForWriting(int fd, std::string_view dosPath) {
 }
 
 int TextFile::Fill() {
-  buffer_.resize(kReadBufferSize);
+  char* room = buffer_.Room(kReadBufferSize);
   position_ = 0;
   ssize_t length;
   for (;;) {
@@ -114,7 +114,7 @@ int TextFile::Fill() {
       errno = EINTR;
       break;
     }
-    length = ::read(fd_, buffer_.data(), buffer_.size());
+    length = ::read(fd_, room, kReadBufferSize);
     if (length >= 0 || (errno != EINTR && errno != EAGAIN)) break;
   }
   if (length < 0) {
@@ -123,7 +123,7 @@ int TextFile::Fill() {
     endOfText_ = 0;
     return IoErrorFromErrno(err, false);
   }
-  buffer_.resize(static_cast<std::size_t>(length));
+  buffer_.SetSize(static_cast<std::size_t>(length));
   const char* begin = buffer_.data();
   const char* eot = static_cast<const char*>(std::memchr(begin, kEndOfText, buffer_.size()));
   endOfText_ = eot != nullptr ? static_cast<std::size_t>(eot - begin) : buffer_.size();

@@ -68,7 +68,34 @@ class TextFile {
   // A pipe, a terminal or another device: a read waits until it has something to give.
   bool waitsForInput_ = false;
   std::string name_;
-  std::string buffer_;  // what was read and not yet taken
+  // What was read and not yet taken: a block of memory of its own, kept from read to
+  // read and read into as it is (a string would be filled with zeros before each read,
+  // and a short file's run would pay for the whole block).
+  class ReadBuffer {
+   public:
+    const char* data() const { return memory_.get(); }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    void clear() { size_ = 0; }
+    char operator[](std::size_t i) const { return memory_[i]; }
+    // Room for `capacity` characters to read into, of unknown content.
+    char* Room(std::size_t capacity) {
+      if (capacity > capacity_) {
+        memory_ = std::make_unique_for_overwrite<char[]>(capacity);
+        capacity_ = capacity;
+      }
+      size_ = 0;
+      return memory_.get();
+    }
+    // How many characters of the room the read filled.
+    void SetSize(std::size_t size) { size_ = size; }
+
+   private:
+    std::unique_ptr<char[]> memory_;
+    std::size_t capacity_ = 0;
+    std::size_t size_ = 0;
+  };
+  ReadBuffer buffer_;
   // What was written and waits for the next flush: its own memory, written into
   // without the checks and fills of a string, since the run writes line by line.
   std::unique_ptr<char[]> out_;

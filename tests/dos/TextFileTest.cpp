@@ -164,6 +164,42 @@ TEST(TextFileReadTest, AtEndAndReadingPastTheEnd) {
   EXPECT_FALSE(file.IsOpen());
 }
 
+// The read block is kept from file to file: a file opened after a longer one, half
+// read, shows its own bytes and nothing of the other's, by lines and in Unread alike.
+TEST(TextFileReadTest, AnotherFileShowsNothingOfTheLastOne) {
+  TempDir dir;
+  dir.WriteFile("long.txt", std::string(300, 'L') + "\r\n" + std::string(70000, 'M') + "\r\n");
+  dir.WriteFile("short.txt", "S1\r\nS2");
+  TextFile file;
+  std::string line;
+  ASSERT_EQ(kOk, file.OpenRead(dir.Dos("long.txt")));
+  ASSERT_FALSE(file.AtEnd());
+  ASSERT_EQ(kOk, file.ReadLine(line, 255));
+  ASSERT_EQ(std::string(255, 'L'), line);
+
+  ASSERT_EQ(kOk, file.OpenRead(dir.Dos("short.txt")));
+  EXPECT_EQ("", file.Unread());  // nothing read yet
+  ASSERT_FALSE(file.AtEnd());
+  EXPECT_EQ("S1\r\nS2", file.Unread());
+  std::string_view view;
+  std::string spare;
+  ASSERT_EQ(kOk, file.ReadLineView(view, 255, spare));
+  EXPECT_EQ("S1", view);
+  ASSERT_EQ(kOk, file.ReadLine(line, 255));
+  EXPECT_EQ("S2", line);
+  EXPECT_TRUE(file.AtEnd());
+  EXPECT_EQ("", file.Unread());
+  EXPECT_EQ(kOk, file.Close());
+
+  // An empty file after it: at its end at once.
+  dir.WriteFile("empty.txt", "");
+  ASSERT_EQ(kOk, file.OpenRead(dir.Dos("empty.txt")));
+  EXPECT_TRUE(file.AtEnd());
+  EXPECT_EQ("", file.Unread());
+  ASSERT_EQ(kOk, file.ReadLine(line, 255));
+  EXPECT_EQ("", line);
+}
+
 TEST(TextFileWriteTest, WritesCrLfByteForByte) {
   TempDir dir;
   TextFile file;
