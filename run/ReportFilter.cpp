@@ -206,11 +206,25 @@ bool IsMissingReport(PartWords& words) {
 
 }  // namespace
 
+namespace {
+
+void SetBulletinTime(Run& run, std::string_view dayAndTime) {
+  run.state.bulletinTime = Str(dayAndTime.substr(0, 2)) + "/" + Str(dayAndTime.substr(2));
+}
+
+}  // namespace
+
 void TakeBulletinHeader(Run& run, std::string_view line) {
   const std::string_view dayAndTime = line.substr(2, 6);
-  if (SixDigits(dayAndTime)) {
-    run.state.bulletinTime = Str(dayAndTime.substr(0, 2)) + "/" + Str(dayAndTime.substr(2));
-  }
+  if (SixDigits(dayAndTime)) SetBulletinTime(run, dayAndTime);
+}
+
+void FilterTally::AddTo(Run& run) const {
+  run.counters.linesRead += linesRead;
+  run.counters.stationsExcluded += stationsExcluded;
+  run.counters.stationsDuplicate += stationsDuplicate;
+  run.obsLinesRead += obsLinesRead;
+  if (hasBulletinTime) SetBulletinTime(run, std::string_view(bulletinTime, sizeof bulletinTime));
 }
 
 ReportFilter::ReportFilter(const Run& run) : verdicts_(run.stations.stationCount() + 1u, kAsk) {}
@@ -267,7 +281,20 @@ int CommonStart(std::string_view part) {
 
 }  // namespace
 
-bool ReportFilter::Count(Run& run, const char* station) {
+namespace {
+
+// One run of the filter over a stretch of bytes: what it reads and what it counts.
+struct Taker {
+  const StationDirectory& stations;
+  const std::uint8_t* verdicts;
+  FilterTally& tally;
+  std::uint16_t ask = 0;
+};
+
+// Counts a report of the station group at `station` (four characters) that the run
+// does not keep (a group that is not four letters counts nothing); false, counting
+// nothing, for a station whose verdict is kAsk, which becomes `ask`.
+bool Count(Taker& t, const char* station) {
   // Four letters of either case, all four at once: without the bit of small letters a
   // byte is a capital letter when it lies in 41h-5Ah; bytes of 80h and more are none.
   std::uint32_t code;
@@ -278,27 +305,23 @@ bool ReportFilter::Count(Run& run, const char* station) {
   const std::uint32_t pastZ = low + 0x25252525u;   // high bit: more than 5Ah
   // Any other group counts nothing (nor does a missing report or a forecast of it).
   if ((fromA & ~pastZ & ~code & 0x80808080u) != 0x80808080u) return true;
-  const std::uint16_t number = run.stations.NumberOfPacked(code);
-  RunCounters& counters = run.counters;
+  const std::uint16_t number = t.stations.NumberOfPacked(code);
+  FilterTally& tally = t.tally;
   if (number != 0) {
-    std::uint8_t& verdict = verdicts_[number];
+    const std::uint8_t verdict = t.verdicts[number];
     if (verdict == kAsk) {
-      if (run.stations.station(number).written) {
-        verdict = kWritten;
-      } else if (!StationInRunArea(run, number)) {
-        verdict = kOutside;
-      } else {
-        return false;  // a station the run keeps
-      }
+      t.ask = number;
+      return false;
     }
-    if (verdict == kWritten) ++counters.stationsDuplicate;
+    if (verdict == kWritten) ++tally.stationsDuplicate;
   }
-  ++counters.linesRead;
-  ++counters.stationsExcluded;
+  ++tally.linesRead;
+  ++tally.stationsExcluded;
   return true;
 }
 
-bool ReportFilter::TakeOne(Run& run, const char*& at, const char* end) {
+// The report at `at`, before `end`: taken and counted, `at` moved past it, or left.
+bool TakeOne(Taker& t, const char*& at, const char* end) {
   Zs zs;
   std::string_view line;
   std::size_t taken = 0;
@@ -313,8 +336,8 @@ bool ReportFilter::TakeOne(Run& run, const char*& at, const char* end) {
       if (zs.count > OwnZs(report.data() + common) && RunsIntoNextAsRead(report)) {
         return false;
       }
-      if (!Count(run, report.data() + common)) return false;
-      ++run.obsLinesRead;
+      if (!Count(t, report.data() + common)) return false;
+      ++t.tally.obsLinesRead;
       at += taken;
       return true;
     }
@@ -388,24 +411,63 @@ bool ReportFilter::TakeOne(Run& run, const char*& at, const char* end) {
         TrimView(TrimView(std::string_view(text, length), 'B', ' '), 'T', '=');
     if (RunsIntoNextAsRead(report)) return false;
   }
-  if (!Count(run, station)) return false;
-  if (bulletin) TakeBulletinHeader(run, header);
-  run.obsLinesRead += lines;
+  if (!Count(t, station)) return false;
+  FilterTally& tally = t.tally;
+  if (bulletin) {
+    const std::string_view dayAndTime = header.substr(2, 6);
+    if (SixDigits(dayAndTime)) {
+      std::memcpy(tally.bulletinTime, dayAndTime.data(), sizeof tally.bulletinTime);
+      tally.hasBulletinTime = true;
+    }
+  }
+  tally.obsLinesRead += lines;
   at = p;
   return true;
+}
+
+}  // namespace
+
+const char* TakeCountedFrom(const char* at, const char* end, const StationDirectory& stations,
+                            const std::uint8_t* verdicts, const FilterStops& stops,
+                            FilterTally& tally, std::uint16_t& ask) {
+  Taker t{stations, verdicts, tally};
+  const char* p = at;
+  while (TakeOne(t, p, end)) {
+    if (stops.onBreak && dos::BreakGuard::Pending() != 0) break;
+    if (stops.onProgress && (stops.linesReadBefore + tally.linesRead) % 10 == 0) break;
+  }
+  ask = t.ask;
+  return p;
 }
 
 bool ReportFilter::TakeCountedReports(Run& run) {
   const std::string_view unread = run.obsFile.Unread();
   const char* const begin = unread.data();
   const char* const end = begin + unread.size();
+  // The caller looks at the last report taken: whether a signal came, whether the
+  // progress box is due.
+  FilterStops stops;
+  stops.onBreak = true;
+  stops.onProgress = run.messages.ShowsProgress();
+  stops.linesReadBefore = run.counters.linesRead;
+  FilterTally tally;
   const char* p = begin;
-  while (TakeOne(run, p, end)) {
-    // The caller looks at the last report taken: whether a signal came, whether the
-    // progress box is due.
-    if (dos::BreakGuard::Pending() != 0) break;
-    if (run.counters.linesRead % 10 == 0 && run.messages.ShowsProgress()) break;
+  for (;;) {
+    std::uint16_t ask = 0;
+    p = TakeCountedFrom(p, end, run.stations, verdicts_.data(), stops, tally, ask);
+    if (ask == 0) break;
+    // A station not met before, or one the run may still keep: the selection says
+    // which, and a report it does not keep is taken after all.
+    std::uint8_t& verdict = verdicts_[ask];
+    if (run.stations.station(ask).written) {
+      verdict = kWritten;
+    } else if (!StationInRunArea(run, ask)) {
+      verdict = kOutside;
+    } else {
+      break;  // a station the run keeps
+    }
   }
+  tally.AddTo(run);
   run.obsFile.Skip(static_cast<std::size_t>(p - begin));
   return p != begin;
 }

@@ -20,9 +20,54 @@
 
 namespace nubis {
 
+class StationDirectory;
+
 // A bulletin header "##ddhhmm": its day and time become the run's bulletin time; a header
 // without six digits there sets none.
 void TakeBulletinHeader(Run& run, std::string_view line);
+
+// What the filter counted of the reports it took, to be added to the run's counts.
+struct FilterTally {
+  std::int32_t linesRead = 0;  // RunCounters::linesRead and its kin
+  std::int32_t stationsExcluded = 0;
+  std::int32_t stationsDuplicate = 0;
+  std::int32_t obsLinesRead = 0;  // lines of the file
+  // The six digits of the last bulletin header with six digits taken, if any: the
+  // run's bulletin time afterwards.
+  char bulletinTime[6] = {};
+  bool hasBulletinTime = false;
+
+  // Adds the counts to the run's and sets its bulletin time.
+  void AddTo(Run& run) const;
+};
+
+// What the filter knows of each station this run, by number (0: a code not in the
+// directory): kAsk until the run has said more.
+enum FilterVerdict : std::uint8_t {
+  kAsk = 0,      // a station the run may keep: the filter leaves its report
+  kOutside = 1,  // outside the area: counted as excluded
+  kWritten = 2,  // written already: counted as excluded and duplicate
+};
+
+// When a run of the filter stops before the end of its bytes, besides a report it
+// leaves.
+struct FilterStops {
+  bool onBreak = false;     // after a report, when a signal has come
+  bool onProgress = false;  // after a report, when the count of reports read reaches a
+                            // tenth (the count before the run of the filter given)
+  std::int32_t linesReadBefore = 0;
+};
+
+// The filter's core, which changes nothing but its tally: takes the reports that the run
+// only counts from `at` on, as long as they come one after another and lie whole before
+// `end`, adds their counts to `tally`, and returns where it stopped (`at` when it took
+// none). `verdicts` holds a FilterVerdict for each station number up to the directory's
+// station count. It stops at a report it leaves for the plain way and, when `stops` say
+// so, after a report; `ask` becomes the number of the station whose kAsk verdict made it
+// stop, 0 for any other stop.
+const char* TakeCountedFrom(const char* at, const char* end, const StationDirectory& stations,
+                            const std::uint8_t* verdicts, const FilterStops& stops,
+                            FilterTally& tally, std::uint16_t& ask);
 
 class ReportFilter {
  public:
@@ -38,14 +83,6 @@ class ReportFilter {
   bool TakeCountedReports(Run& run);
 
  private:
-  // The report at `at`, before `end`: taken and counted, `at` moved past it, or left.
-  bool TakeOne(Run& run, const char*& at, const char* end);
-  // Counts a report of the station group at `station` (four characters) that the run
-  // does not keep (a group that is not four letters counts nothing); false, counting
-  // nothing, for a station the run may keep.
-  bool Count(Run& run, const char* station);
-
-  enum Verdict : std::uint8_t { kAsk = 0, kOutside = 1, kWritten = 2 };
   // What the station selection said of each station this run, by number: kAsk until a
   // report of it is not kept, then the reason, which holds for the rest of the run.
   std::vector<std::uint8_t> verdicts_;
