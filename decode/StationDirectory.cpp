@@ -1,5 +1,7 @@
 #include "decode/StationDirectory.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <array>
 #include <string>
@@ -17,14 +19,6 @@ namespace {
 constexpr std::string_view kStationFile = "ICAO.DAT";
 
 std::uint32_t PackCode(std::string_view code) { return PackStationCode(code.data()); }
-
-bool AllDigits(std::string_view text) {
-  if (text.empty()) return false;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
-}
 
 // ReadReal of a position text of the usual form, blanks, an optional "-", digits, a point
 // and digits (" 47.28", "-122.22"), in one pass; false for any other text. All its
@@ -60,6 +54,70 @@ bool ReadUsualPosition(std::string_view text, double& value) {
   return true;
 }
 
+// A record's position text read for both of its values at once: in seconds of arc as
+// PositionToSeconds reads it (TextToReal: the whole part, less or plus the fraction over
+// its power of ten) and in degrees as ReadUsualPosition does, each with its own
+// arithmetic, so that both are the same doubles to the last bit. Only for the usual form
+// of at most nine characters (which both readers take whole and read that way); false
+// for any other text, which goes to the readers themselves.
+bool ReadPositionOnce(std::string_view text, double& seconds, double& degrees) {
+  constexpr std::size_t kMostCharacters = 9;  // what PositionToSeconds reads of a text
+  constexpr double kSecondsPerDegree = 3600.0;
+  if (text.size() > kMostCharacters) return false;
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  const bool negative = i < text.size() && text[i] == '-';
+  if (negative) ++i;
+  std::int64_t whole = 0;
+  const std::size_t wholeStart = i;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') whole = whole * 10 + (text[i++] - '0');
+  if (i == wholeStart || i == text.size() || text[i] != '.') return false;
+  ++i;
+  const std::size_t fractionStart = i;
+  std::int64_t fraction = 0;
+  std::int64_t digits = whole;
+  double scale = 1;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+    fraction = fraction * 10 + (text[i] - '0');
+    digits = digits * 10 + (text[i++] - '0');
+    scale *= 10;
+  }
+  if (i == fractionStart || i != text.size()) return false;
+  const double wholeValue = negative ? -static_cast<double>(whole) : static_cast<double>(whole);
+  const double fractionValue = static_cast<double>(fraction) / scale;
+  seconds = (negative ? wholeValue - fractionValue : wholeValue + fractionValue) * kSecondsPerDegree;
+  const double read = static_cast<double>(digits) / scale;
+  degrees = negative ? -read : read;
+  return true;
+}
+
+// Whether a line holds a control character (IsControlByte), sixteen bytes at a time.
+bool HoldsControlBytes(std::string_view line) {
+  const char* p = line.data();
+  const std::size_t n = line.size();
+  if (n < 16) return HasControlBytes(line);
+  const __m128i lastControl = _mm_set1_epi8(0x1F);
+  const __m128i del = _mm_set1_epi8(0x7F);
+  const auto controlsIn = [&](const char* at) {
+    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i control = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(chars, lastControl), chars),
+                                         _mm_cmpeq_epi8(chars, del));
+    return _mm_movemask_epi8(control) != 0;
+  };
+  std::size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    if (controlsIn(p + i)) return true;
+  }
+  // The last sixteen bytes, some of them looked at already.
+  return i != n && controlsIn(p + n - 16);
+}
+
+// A text field from `count` characters of the line at `from`, the only characters read.
+template <std::size_t N>
+void SetField(Text<N>& field, const char* from, std::size_t count) {
+  field = std::string_view(from, count);
+}
+
 // Tells the user once about the lines that were not loaded.
 void ReportSkippedLines(MessageSink* messages, const StationDirectory::Skipped& skipped) {
   if (messages == nullptr || skipped.count == 0) return;
@@ -73,22 +131,61 @@ void ReportSkippedLines(MessageSink* messages, const StationDirectory::Skipped& 
 bool StationDirectory::IsLoadable(std::string_view line) {
   // A line whose code no report can name (empty, short, with blanks) is never found,
   // and its other fields never written; it keeps its entry like any line.
-  const std::string_view code = line.substr(std::min<std::size_t>(line.size(), 6), 4);
-  if (code.size() != 4 || code.find(' ') != std::string_view::npos) return true;
-  // The WMO number and the elevation go into the adventure's statements as they stand.
-  if (!AllDigits(line.substr(0, 5))) return false;
-  const std::string_view elevation =
-      TrimView(line.substr(std::min<std::size_t>(line.size(), 24), 4), 'B', ' ');
-  return AllDigits(TrimView(elevation, 'L', '-'));
+  if (line.size() < 10) return true;
+  for (std::size_t i = 6; i < 10; ++i) {
+    if (line[i] == ' ') return true;
+  }
+  // The WMO number and the elevation go into the adventure's statements as they stand:
+  // five digits, and a whole number (columns 25-28 without the blanks around it, "-"
+  // signs before it).
+  for (std::size_t i = 0; i < 5; ++i) {
+    if (line[i] < '0' || line[i] > '9') return false;
+  }
+  std::size_t first = 24;
+  std::size_t end = std::min<std::size_t>(line.size(), 28);
+  while (first < end && line[first] == ' ') ++first;
+  while (end > first && line[end - 1] == ' ') --end;
+  while (first < end && line[first] == '-') ++first;
+  if (first >= end) return false;
+  for (std::size_t i = first; i < end; ++i) {
+    if (line[i] < '0' || line[i] > '9') return false;
+  }
+  return true;
 }
 
 StationRecord StationDirectory::ParseLine(std::string_view line) {
+  StationRecord r;
+  FillRecord(line, r);
+  return r;
+}
+
+void StationDirectory::FillRecord(std::string_view line, StationRecord& r) {
   // Fixed columns, counted from 1; nothing is trimmed, tested or converted here. The
   // fields are taken straight from the line: every start-up reads 2000 of them.
+  // The name stands between double quotes in the adventure: one of its own would end it.
+  std::array<char, decltype(r.name)::kCapacity> quoted;
+  constexpr std::size_t kNameEnd = 47;  // the last column of the name
+  if (line.size() >= kNameEnd) {
+    // Every column there, as nearly every line has them.
+    const char* p = line.data();
+    SetField(r.wmoNumber, p, 5);
+    SetField(r.icaoCode, p + 6, 4);
+    const char latitude[6] = {p[11], p[12], p[13], '.', p[14], p[15]};
+    SetField(r.latitudeText, latitude, sizeof latitude);
+    const char longitude[7] = {p[17], p[18], p[19], p[20], '.', p[21], p[22]};
+    SetField(r.longitudeText, longitude, sizeof longitude);
+    SetField(r.elevationText, p + 24, 4);
+    for (std::size_t i = 0; i < quoted.size(); ++i) {
+      const char c = p[32 + i];
+      quoted[i] = c == '"' ? '\'' : c;
+    }
+    SetField(r.name, quoted.data(), quoted.size());
+    r.written = false;
+    return;
+  }
   const auto columns = [line](std::size_t first, std::size_t count) {
     return first - 1 < line.size() ? line.substr(first - 1, count) : std::string_view();
   };
-  StationRecord r;
   r.wmoNumber = columns(1, 5);
   r.icaoCode = columns(7, 4);
   r.latitudeText = columns(12, 3);
@@ -98,13 +195,10 @@ StationRecord StationDirectory::ParseLine(std::string_view line) {
   r.longitudeText += '.';
   r.longitudeText += columns(22, 2);
   r.elevationText = columns(25, 4);
-  // The name stands between double quotes in the adventure: one of its own would end it.
   const std::string_view name = columns(33, 15);
-  std::array<char, decltype(r.name)::kCapacity> quoted;
   std::replace_copy(name.begin(), name.end(), quoted.begin(), '"', '\'');
   r.name = std::string_view(quoted.data(), name.size());
   r.written = false;
-  return r;
 }
 
 void StationDirectory::TakeLine(std::string_view line, std::uint32_t lineNumber,
@@ -112,7 +206,7 @@ void StationDirectory::TakeLine(std::string_view line, std::uint32_t lineNumber,
   // A station's fields go into the listing and the adventure, which hold only printable
   // characters: a control character in the line is read as a blank.
   std::string blanked;
-  if (HasControlBytes(line)) {
+  if (HoldsControlBytes(line)) {
     blanked.assign(line);
     BlankControls(blanked);
     line = blanked;
@@ -122,7 +216,7 @@ void StationDirectory::TakeLine(std::string_view line, std::uint32_t lineNumber,
     if (skipped.count++ == 0) skipped.firstLine = lineNumber;
     return;
   }
-  stations_.push_back(ParseLine(line));
+  FillRecord(line, stations_.emplace_back());
 }
 
 StationDirectory::Skipped StationDirectory::LoadLines(const std::vector<std::string_view>& lines) {
@@ -186,18 +280,17 @@ void StationDirectory::Load(MessageSink* messages) {
 void StationDirectory::BuildIndex() {
   positions_.clear();
   positions_.reserve(stations_.size());
+  // A text of another form is read by the readers themselves; a text that is no
+  // number is 0 degrees.
+  const auto read = [](std::string_view text, double& seconds, double& degrees) {
+    if (ReadPositionOnce(text, seconds, degrees)) return;
+    seconds = PositionToSeconds(text);
+    if (!ReadUsualPosition(text, degrees) && !ReadReal(text, degrees)) degrees = 0;
+  };
   for (const StationRecord& s : stations_) {
-    double latitude = 0;
-    double longitude = 0;
-    if (!ReadUsualPosition(s.latitudeText, latitude) && !ReadReal(s.latitudeText, latitude)) {
-      latitude = 0;
-    }
-    if (!ReadUsualPosition(s.longitudeText, longitude) &&
-        !ReadReal(s.longitudeText, longitude)) {
-      longitude = 0;
-    }
-    positions_.push_back({PositionToSeconds(s.latitudeText), PositionToSeconds(s.longitudeText),
-                          latitude, longitude});
+    Position& p = positions_.emplace_back();
+    read(s.latitudeText, p.latitude, p.latitudeDegrees);
+    read(s.longitudeText, p.longitude, p.longitudeDegrees);
   }
   index_.assign(kIndexSize, IndexSlot{});
   for (std::size_t i = 0; i < stations_.size(); ++i) {

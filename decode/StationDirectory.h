@@ -102,6 +102,8 @@ class StationDirectory {
   // Builds one record from a line as read (already cut to 64 characters). A double
   // quote in the name becomes an apostrophe.
   static StationRecord ParseLine(std::string_view line);
+  // ParseLine into a record that is there already (the table's own, when it is filled).
+  static void FillRecord(std::string_view line, StationRecord& record);
 
  private:
   // One line of the file: blanks for its control characters, then loaded or skipped.

@@ -427,9 +427,25 @@ TEST(StationDirectory, UnusualLinesLoadAsTheirColumnsRead) {
       "06248 EH",
       "06249 EHAJ  52",
       "06250 EHAK  5230    477    3    SHORT NAME",
+      // Lines that reach the name's last column (47) and lines one short of it.
+      "06251 EHAL  5230    477   -3    NAME \"WITH\" QUOT",
+      "06252 EHAM  5230    477   -3    ENDS IN QUOTE \"",
+      "06253 EHAN  5230    477   -3    FORTY-SIX CHRS",
+      // Positions of the forms next to the usual one.
+      "06254 EHAO   -05    -05    0    NO WHOLE DIGITS",
+      "06255 EHAP  -000  -0000    0    NEGATIVE ZEROS ",
+      "06256 EHAQ  - 05  +0012    0    SIGNS APART    ",
+      "06257 EHAR    05      5    0    NO BLANK SIGN  ",
       longLine,
       exactly64,
       exactly64 + "\r",
+      // Control characters where the sixteen-byte steps meet, and in the last byte.
+      exactly64.substr(0, 15) + "\x01" + exactly64.substr(16),
+      exactly64.substr(0, 16) + "\x7f" + exactly64.substr(17),
+      exactly64.substr(0, 31) + "\x1f" + exactly64.substr(32),
+      exactly64.substr(0, 63) + "\x02",
+      eham.substr(0, 15) + "\x1b",
+      eham.substr(0, 16) + "\x1b",
       "   ",
       "\r",
   };
