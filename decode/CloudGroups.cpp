@@ -83,7 +83,15 @@ std::string_view CoverageWord(std::string_view g) { return g.substr(0, 3); }
 
 bool HasCoverageWord(std::string_view g) {
   const std::string_view w = CoverageWord(g);
-  return w == "CLR" || w == "SKC" || w == "FEW" || w == "SCT" || w == "BKN" || w == "OVC";
+  if (w.size() != 3) return false;
+  switch (w[0]) {
+    case 'C': return w[1] == 'L' && w[2] == 'R';
+    case 'S': return (w[1] == 'K' && w[2] == 'C') || (w[1] == 'C' && w[2] == 'T');
+    case 'F': return w[1] == 'E' && w[2] == 'W';
+    case 'B': return w[1] == 'K' && w[2] == 'N';
+    case 'O': return w[1] == 'V' && w[2] == 'C';
+    default: return false;
+  }
 }
 
 void ReseedFromTimeOfDay(Run& run) {
@@ -98,7 +106,7 @@ void DecodeOlderForm(std::string_view group, std::uint8_t typeIndex, CloudLayer&
   // There is no ninth okta; a 9 means the sky is full.
   layer.coverage = IsDigit(amount) ? static_cast<std::uint8_t>(amount - '0') : 0;
   if (layer.coverage > kMaxCoverage) layer.coverage = kMaxCoverage;
-  const std::int64_t height = TextToInt(SubText(group, 4, 3));
+  const std::int64_t height = TextToInt(group.substr(3, 3));
   layer.base = Clamp16(height * kMetresPerHundredFeet);
 }
 
@@ -124,14 +132,33 @@ void KeepCloudLayers(DecodedReport& report);
 }  // namespace
 
 std::uint8_t CloudTypeIndex(std::string_view code) {
-  // Every code has two letters; the rows are compared as pairs of bytes, since the test
-  // is made several times for every group of a written report.
+  // Every code has two letters, and the test is made for every group of a written
+  // report: the rows of the table (whose codes differ) by their first letter.
   if (code.size() != 2) return kNoCloudType;
-  for (std::size_t i = 0; i < cloudTypes.size(); ++i) {
-    const std::string_view row = cloudTypes[i].code.view();
-    if (row[0] == code[0] && row[1] == code[1]) return static_cast<std::uint8_t>(i);
+  const char second = code[1];
+  switch (code[0]) {
+    case 'A':
+      return second == 'C' ? 0 : second == 'S' ? 1 : kNoCloudType;
+    case 'C':
+      switch (second) {
+        case 'B': return 2;
+        case 'C': return 3;
+        case 'I': return 4;
+        case 'S': return 5;
+        case 'U': return 6;
+        default: return kNoCloudType;
+      }
+    case 'N':
+      return second == 'S' ? 7 : kNoCloudType;
+    case 'S':
+      return second == 'C' ? 8 : second == 'T' ? 9 : kNoCloudType;
+    case 'T':
+      return second == 'C' ? 10 : kNoCloudType;
+    case '?':
+      return second == '?' ? kUserDefined : kNoCloudType;
+    default:
+      return kNoCloudType;
   }
-  return kNoCloudType;
 }
 
 std::uint8_t ChooseCloudType(Run& run, int base, int top, int coverage) {
@@ -152,6 +179,11 @@ std::uint8_t ChooseCloudType(Run& run, int base, int top, int coverage) {
 }
 
 bool DecodeCloudGroup(Run& run, std::string_view whole) {
+  return DecodeCloudGroup(run, whole,
+                          whole.starts_with("VV") ? ClassifyGroup(whole) : GroupForm{});
+}
+
+bool DecodeCloudGroup(Run& run, std::string_view whole, const GroupForm& form) {
   DecodedReport& report = run.report;
   if (report.cloudGroupCount >= report.cloudGroups.size()) return false;
 
@@ -159,25 +191,24 @@ bool DecodeCloudGroup(Run& run, std::string_view whole) {
   // beyond them draw on from there: the time of day is read as often as before they
   // were read at all, and the completion draws afresh again.
   if (report.cloudLayerCount < report.cloudLayers.size()) ReseedFromTimeOfDay(run);
-  const Str group = SubText(whole, 1, kGroupLength);
-  const std::string_view g = group.view();
-  CloudLayer layer;
-  Text<2> givenType;
+  const std::string_view g = whole.substr(0, kGroupLength);
 
-  const std::uint8_t olderType = CloudTypeIndex(SubText(g, 2, 2));
+  const std::uint8_t olderType =
+      g.size() >= 3 ? CloudTypeIndex(g.substr(1, 2)) : kNoCloudType;
   // Most groups offered here are no cloud groups (weather, pressure, temperature,
   // remarks): without the older form's type, a coverage word or a cumulonimbus to warn
   // about, the layer would get no coverage and be dropped. Its draws would only move
   // the generator, which is seeded again before its next use.
   // VVddd: the vertical visibility in hundreds of feet; VV/// an obscured sky of unknown
   // height.
-  const GroupForm verticalForm =
-      g.starts_with("VV") ? ClassifyGroup(whole) : GroupForm{};
-  const bool vertical = verticalForm.Has(GroupForm::kVerticalVisibility);
+  const bool vertical = g.starts_with("VV") && form.Has(GroupForm::kVerticalVisibility);
   if (olderType == kNoCloudType && !vertical && !HasCoverageWord(g) &&
       !(g.size() > 7 && g[6] == 'C' && g[7] == 'B')) {
     return false;
   }
+  const GroupForm& verticalForm = form;
+  CloudLayer layer;
+  Text<2> givenType;
   if (vertical) {
     // The sky cannot be seen: fog from the ground up to the height the observer can see
     // into it, a still, overcast stratus.
@@ -185,7 +216,7 @@ bool DecodeCloudGroup(Run& run, std::string_view whole) {
     // report can give rather than a layer of no thickness. The fog's base is the ground,
     // but never below sea level (a station below it, as Schiphol); and it always ends
     // above its base, however deep the station lies.
-    const std::int64_t elevation = TextToInt(report.elevationText);
+    const std::int64_t elevation = WholeNumberValue(report.elevationText);
     const std::int64_t depth =
         verticalForm.verticalHundredsOfFeet < 0 ? kUnknownObscuredDepth
         : verticalForm.verticalHundredsOfFeet == 0
@@ -204,18 +235,16 @@ bool DecodeCloudGroup(Run& run, std::string_view whole) {
   } else if (olderType != kNoCloudType) {
     DecodeOlderForm(g, olderType, layer);
   } else {
-    const std::int64_t elevation = TextToInt(report.elevationText);
+    const std::int64_t elevation = WholeNumberValue(report.elevationText);
     if (g.size() >= 6 && IsDigit(g[3]) && IsDigit(g[4]) && IsDigit(g[5])) {
-      layer.base = Clamp16(TextToInt(SubText(g, 4, 3)) * kMetresPerHundredFeet + elevation);
+      layer.base = Clamp16(TextToInt(g.substr(3, 3)) * kMetresPerHundredFeet + elevation);
     } else {
       // No height given: somewhere between the station and the ceiling. A station at or
       // above the ceiling leaves nothing to draw, so the cloud sits on the station.
       layer.base = Clamp16(elevation + DrawBelow(run, kRandomBaseCeiling - elevation));
     }
 
-    if (g.size() > 6 && CloudTypeIndex(SubText(g, 7, 2)) != kNoCloudType) {
-      givenType = SubText(g, 7, 2);
-    }
+    if (g.size() > 6 && CloudTypeIndex(g.substr(6, 2)) != kNoCloudType) givenType = g.substr(6, 2);
     layer.typeIndex = CloudTypeIndex(givenType);
 
     const std::string_view amount = CoverageWord(g);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "context/Run.h"
+#include "decode/GroupForm.h"
 
 namespace nubis {
 
@@ -29,6 +30,8 @@ extern const std::array<Text<10>, 9> coverageNames;
 
 // Offers a group; true when it was stored as a cloud layer.
 bool DecodeCloudGroup(Run& run, std::string_view group);
+// The same for a group already classified: `form` is ClassifyGroup(group).
+bool DecodeCloudGroup(Run& run, std::string_view group, const GroupForm& form);
 // Fixes the report's layers: their number, types, tops and turbulence.
 void CompleteCloudLayers(Run& run);
 // A plausible cloud type for a layer; 11 ("??") when none fits.

@@ -33,9 +33,14 @@ Str HundredthsText(std::int64_t hundredths) {
   const bool negative = hundredths < 0;
   const std::int64_t magnitude = negative ? -hundredths : hundredths;
   Str text = negative ? "-" : "";
-  text += IntToText(static_cast<std::int32_t>(magnitude / 100));
-  text += ".";
-  text += PadLeft(IntToText(static_cast<std::int32_t>(magnitude % 100)), 2, '0');
+  // The whole part is written as the 32-bit number it is cast to.
+  text += NumberText(static_cast<std::int32_t>(magnitude / 100)).view();
+  text += '.';
+  // The remainder of a negative magnitude (the lowest number only) has a sign of its
+  // own, and PadLeft fills "-5" to no more than its two characters.
+  const auto cents = static_cast<std::int32_t>(magnitude % 100);
+  if (cents >= 0 && cents < 10) text += '0';
+  text += NumberText(cents).view();
   return text;
 }
 

@@ -5,8 +5,10 @@
 // 5 x 1.3 = 6.5 gives 6), where binary floating point would not.
 
 #include <cstdint>
+#include <string_view>
 
 #include "text/Text.h"
+#include "text/TextUtil.h"
 
 namespace nubis {
 
@@ -19,5 +21,53 @@ std::int16_t Clamp16(std::int64_t value);
 
 // `hundredths` / 100 as a text with two decimals ("-0.05", "29.92").
 Str HundredthsText(std::int64_t hundredths);
+
+// A whole number as IntToText writes it, right-aligned with blanks before it in at least
+// `width` characters as PadLeft writes it, held in a buffer of its own: the decoders
+// write a dozen small numbers for every report, and a 255-character text for each cost
+// more than its digits.
+// TextToInt of a text of blanks, an optional sign and up to nine digits (a station's
+// elevation, "  510" or " -3") read inline; any other text the general way.
+inline std::int32_t WholeNumberValue(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  const bool negative = i < text.size() && text[i] == '-';
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+  if (i == text.size() || text.size() - i > 9) return TextToInt(text);
+  std::int32_t value = 0;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c < '0' || c > '9') return TextToInt(text);
+    value = value * 10 + (c - '0');
+  }
+  return negative ? -value : value;
+}
+
+class NumberText {
+ public:
+  explicit NumberText(std::int64_t n, int width = 0) {
+    char* p = buffer_ + sizeof buffer_;
+    const bool negative = n < 0;
+    // The magnitude as unsigned, so that the lowest number has one too.
+    std::uint64_t m = negative ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+    do {
+      *--p = static_cast<char>('0' + m % 10);
+      m /= 10;
+    } while (m != 0);
+    if (negative) *--p = '-';
+    const char* widest = buffer_ + sizeof buffer_ - (width < kMostWidth ? width : kMostWidth);
+    while (p > widest) *--p = ' ';
+    begin_ = static_cast<std::uint8_t>(p - buffer_);
+  }
+  std::string_view view() const {
+    return std::string_view(buffer_ + begin_, sizeof buffer_ - begin_);
+  }
+  operator std::string_view() const { return view(); }  // NOLINT: used as a text
+
+ private:
+  static constexpr int kMostWidth = 8;
+  char buffer_[24];
+  std::uint8_t begin_ = 0;
+};
 
 }  // namespace nubis

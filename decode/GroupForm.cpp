@@ -159,6 +159,12 @@ void ReadMiles(std::string_view g, GroupForm& f) {
 }
 
 bool EndsDecodablePart(std::string_view g) {
+  switch (g[0]) {
+    case 'B': case 'G': case 'I': case 'N': case 'P': case 'R': case 'T':
+      break;
+    default:
+      return false;
+  }
   static constexpr std::array<std::string_view, 7> kWords = {
       "TREND", "INTER", "RAPID", "GRADU", "TEMPO", "RMK", "BECMG"};
   if (g.starts_with("PROB") || g.starts_with("NOSIG")) return true;
@@ -178,54 +184,75 @@ GroupForm ClassifyGroup(std::string_view g) {
   const char last = g.back();
   if (last == 'T' || last == 'S' || last == 'H') ReadWind(g, f);
   if (last == 'M') ReadMiles(g, f);
-
-  if (g.size() == 7 && g[3] == 'V' && Digits(g, 0, 3, n) && Digits(g, 4, 3, n)) {
-    f.bits |= GroupForm::kVariableSector;
-  }
-  if (g == "CAVOK") f.bits |= GroupForm::kCavok;
-
-  if (Digits(g, 0, 4, f.metres) && IsDirectionSuffix(g.substr(4))) {
-    f.bits |= GroupForm::kVisibilityMetres;
-  }
-  if (g.size() == 5 && g[0] == 'P' && Digits(g, 1, 4, f.metres)) {
-    f.bits |= GroupForm::kVisibilityMetres;
-  }
-  if ((g.size() == 3 || g.size() == 4) && g.ends_with("KM") && Digits(g, 0, g.size() - 2, n)) {
-    f.metres = n * 1000;
-    f.bits |= GroupForm::kVisibilityMetres;
-  }
-  if (g.size() <= 2 && AllDigits(g)) {
-    Digits(g, 0, g.size(), n);
-    f.milesNumerator = n;
-    f.milesDenominator = 1;
-    f.bits |= GroupForm::kWholeMiles;
-  }
-  if (g.size() == 5 && g.starts_with("VV") && Digits(g, 2, 3, f.verticalHundredsOfFeet)) {
-    f.bits |= GroupForm::kVerticalVisibility;
-  }
-  if (g == "VV///") {
-    f.verticalHundredsOfFeet = -1;
-    f.bits |= GroupForm::kVerticalVisibility;
-  }
-
-  if (g[0] == 'A' && Digits(g, 1, 4, n)) f.bits |= GroupForm::kPressureA;
-  if (g[0] == 'Q' && Digits(g, 1, 4, n)) f.bits |= GroupForm::kPressureQ;
-  if (g.starts_with("QNH") && Digits(g, 3, 4, n)) f.bits |= GroupForm::kPressureQnh;
-  if (g.size() == 4 && Digits(g, 0, 4, n) && ((n >= 850 && n <= 1100) || (n >= 2500 && n <= 3250))) {
-    f.bits |= GroupForm::kPressureBare;
-  }
-
   // A fraction of a mile (15/16SM) is no temperature.
   const bool miles = f.Has(GroupForm::kVisibilityMiles);
-  if (!miles && g.size() >= 3 && g[2] == '/' && Digits(g, 0, 2, n)) {
-    f.bits |= GroupForm::kTemperature;
-  }
-  if (!miles && g.size() >= 4 && g[0] == 'M' && g[3] == '/' && Digits(g, 1, 2, n)) {
-    f.bits |= GroupForm::kTemperature;
-    f.temperatureMinus = true;
+
+  // Every other form is told by its first character, and each group is classified once
+  // for every group of a written report: only the forms that can begin with it are
+  // looked at.
+  const char first = g[0];
+  if (IsDigit(first)) {
+    if (g.size() == 7 && g[3] == 'V' && Digits(g, 0, 3, n) && Digits(g, 4, 3, n)) {
+      f.bits |= GroupForm::kVariableSector;
+    }
+    if (Digits(g, 0, 4, f.metres) && IsDirectionSuffix(g.substr(4))) {
+      f.bits |= GroupForm::kVisibilityMetres;
+    }
+    if ((g.size() == 3 || g.size() == 4) && g.ends_with("KM") && Digits(g, 0, g.size() - 2, n)) {
+      f.metres = n * 1000;
+      f.bits |= GroupForm::kVisibilityMetres;
+    }
+    if (g.size() <= 2 && AllDigits(g)) {
+      Digits(g, 0, g.size(), n);
+      f.milesNumerator = n;
+      f.milesDenominator = 1;
+      f.bits |= GroupForm::kWholeMiles;
+    }
+    if (g.size() == 4 && Digits(g, 0, 4, n) &&
+        ((n >= 850 && n <= 1100) || (n >= 2500 && n <= 3250))) {
+      f.bits |= GroupForm::kPressureBare;
+    }
+    if (!miles && g.size() >= 3 && g[2] == '/' && Digits(g, 0, 2, n)) {
+      f.bits |= GroupForm::kTemperature;
+    }
+    return f;
   }
 
-  if (IsReportModifier(g)) f.bits |= GroupForm::kModifier;
+  switch (first) {
+    case 'A':
+      if (Digits(g, 1, 4, n)) f.bits |= GroupForm::kPressureA;
+      break;
+    case 'C':
+      if (g == "CAVOK") f.bits |= GroupForm::kCavok;
+      break;
+    case 'M':
+      if (!miles && g.size() >= 4 && g[3] == '/' && Digits(g, 1, 2, n)) {
+        f.bits |= GroupForm::kTemperature;
+        f.temperatureMinus = true;
+      }
+      break;
+    case 'P':
+      if (g.size() == 5 && Digits(g, 1, 4, f.metres)) f.bits |= GroupForm::kVisibilityMetres;
+      break;
+    case 'Q':
+      if (Digits(g, 1, 4, n)) f.bits |= GroupForm::kPressureQ;
+      if (g.starts_with("QNH") && Digits(g, 3, 4, n)) f.bits |= GroupForm::kPressureQnh;
+      break;
+    case 'V':
+      if (g.size() == 5 && g.starts_with("VV") && Digits(g, 2, 3, f.verticalHundredsOfFeet)) {
+        f.bits |= GroupForm::kVerticalVisibility;
+      }
+      if (g == "VV///") {
+        f.verticalHundredsOfFeet = -1;
+        f.bits |= GroupForm::kVerticalVisibility;
+      }
+      break;
+    default:
+      break;
+  }
+  if ((first == 'A' || first == 'C' || first == 'R') && IsReportModifier(g)) {
+    f.bits |= GroupForm::kModifier;
+  }
   if (EndsDecodablePart(g)) f.bits |= GroupForm::kEndOfDecodable;
   return f;
 }

@@ -36,29 +36,96 @@ void Append(Run& run, std::string_view group) {
   run.report.listingLine += group;
 }
 
-// Whether a group from `from` on is a pressure group of the A, Q or QNH form.
-bool HasPressureGroup(Words& words, int from) {
-  constexpr std::uint32_t kPressureGroup =
-      GroupForm::kPressureA | GroupForm::kPressureQ | GroupForm::kPressureQnh;
-  const int count = words.Count();
-  for (int n = from; n <= count; ++n) {
-    if (ClassifyGroup(Group(words.At(n))).Has(kPressureGroup)) return true;
-  }
-  return false;
+// Whether the group is a pressure group of the A, Q or QNH form, as ClassifyGroup finds
+// them, without the rest of its work: asked of every group after a bare number.
+bool IsPressureGroup(std::string_view g) {
+  const auto fourDigitsAt = [&](std::size_t at) {
+    if (at + 4 > g.size()) return false;
+    for (std::size_t i = at; i < at + 4; ++i) {
+      if (!IsDigit(g[i])) return false;
+    }
+    return true;
+  };
+  if (g.empty()) return false;
+  if ((g[0] == 'A' || g[0] == 'Q') && fourDigitsAt(1)) return true;
+  return g.starts_with("QNH") && fourDigitsAt(3);
 }
+
+// The groups of one report from the first one after the time on, each cut to the
+// group length, as the ordered tests read them. Each group is classified once: a
+// group looked at ahead (the variable sector after the wind, the fraction after whole
+// miles) keeps its form for its own turn.
+class ReportGroups {
+ public:
+  explicit ReportGroups(Words& words) : words_(words) {}
+
+  std::string_view At(int n) { return Cut(words_.At(n)); }
+
+  const GroupForm& Form(int n) {
+    if (n != formIndex_) {
+      form_ = ClassifyGroup(At(n));
+      formIndex_ = n;
+    }
+    return form_;
+  }
+  // The form of the group after n, kept apart from n's own.
+  const GroupForm& NextForm(int n) {
+    if (n + 1 != nextIndex_) {
+      next_ = ClassifyGroup(At(n + 1));
+      nextIndex_ = n + 1;
+    }
+    return next_;
+  }
+  // Takes the form of group n from the look ahead where it was made there.
+  void Advance(int n) {
+    if (n == nextIndex_ && n != formIndex_) {
+      form_ = next_;
+      formIndex_ = n;
+    }
+  }
+
+  // Whether a group from `from` on is a pressure group of the A, Q or QNH form; the
+  // groups are looked at once, for the first report that asks.
+  bool HasPressureGroupFrom(int from) {
+    if (lastPressureGroup_ < 0) {
+      lastPressureGroup_ = 0;
+      const int count = words_.Count();
+      for (int n = count; n >= 1; --n) {
+        if (IsPressureGroup(At(n))) {
+          lastPressureGroup_ = n;
+          break;
+        }
+      }
+    }
+    return lastPressureGroup_ >= from;
+  }
+
+ private:
+  // A group as far as the decoders read it.
+  static std::string_view Cut(std::string_view word) { return word.substr(0, kGroupLength); }
+
+  Words& words_;
+  int formIndex_ = 0;
+  int nextIndex_ = 0;
+  int lastPressureGroup_ = -1;
+  GroupForm form_;
+  GroupForm next_;
+};
 
 // The ordered tests of one group, on its form; returns false when the group ends the
 // report. `k` moves on past a second group that this one takes with it.
-bool DecodeGroup(Run& run, Words& words, int& k, std::string_view g) {
+bool DecodeGroup(Run& run, ReportGroups& groups, int& k) {
   DecodedReport& r = run.report;
-  const GroupForm form = ClassifyGroup(g);
+  groups.Advance(k);
+  const std::string_view g = groups.At(k);
+  const GroupForm& form = groups.Form(k);
   if (!r.windFound && form.Has(GroupForm::kWind)) {
-    r.windSpeed = DecodeWindGroup(run, g);
+    r.windSpeed = DecodeWindGroup(run, form);
     Append(run, g);
     // The variable sector right after the wind group replaces its direction text; the
     // next pass meets the same group again and passes it over.
-    const Group next = words.At(k + 1);
-    if (ClassifyGroup(next).Has(GroupForm::kVariableSector)) {
+    if (groups.NextForm(k).Has(GroupForm::kVariableSector)) {
+      const std::string_view next = groups.At(k + 1);
       ApplyVariableDirection(run, next);
       Append(run, next);
     }
@@ -68,22 +135,22 @@ bool DecodeGroup(Run& run, Words& words, int& k, std::string_view g) {
   if (IsVariableDirectionGroup(g)) return true;
   if (!r.visibilityFound) {
     if (form.Has(GroupForm::kCavok | GroupForm::kVisibilityMetres | GroupForm::kVisibilityMiles)) {
-      DecodeVisibilityGroup(run, g);
+      DecodeVisibilityGroup(run, form, nullptr);
       Append(run, g);
       return true;
     }
     if (form.Has(GroupForm::kWholeMiles)) {
-      const Group next = words.At(k + 1);
-      if (ClassifyGroup(next).Has(GroupForm::kMilesFraction)) {
-        DecodeVisibilityGroup(run, g, next);
+      const GroupForm& next = groups.NextForm(k);
+      if (next.Has(GroupForm::kMilesFraction)) {
+        DecodeVisibilityGroup(run, form, &next);
         Append(run, g);
-        Append(run, next);
+        Append(run, groups.At(k + 1));
         ++k;
         return true;
       }
     }
   }
-  if (DecodeCloudGroup(run, g)) return true;
+  if (DecodeCloudGroup(run, g, form)) return true;
   if (!r.pressureFound) {
     if (form.Has(GroupForm::kPressureA)) {
       DecodePressureGroup(run, g, PressureForm::kA);
@@ -104,7 +171,7 @@ bool DecodeGroup(Run& run, Words& words, int& k, std::string_view g) {
     // temperature (before it, it is a second visibility or a figure of the weather), and
     // in a report without a pressure group of its own (beside one, it is a remark).
     if (form.Has(GroupForm::kPressureBare) && r.temperatureFound &&
-        !HasPressureGroup(words, k + 1)) {
+        !groups.HasPressureGroupFrom(k + 1)) {
       DecodePressureGroup(run, g, PressureForm::kBare);
       Append(run, g);
       return true;
@@ -167,6 +234,8 @@ void ResetAfterReport(DecodedReport& r) {
 }  // namespace
 
 bool IsVariableDirectionGroup(std::string_view group) {
+  // Asked of nearly every group: the V in its place first.
+  if (group.size() < 5 || group[3] != 'V') return false;
   return IsNumber(Part(group, 1, 3)) && Part(group, 4, 4) == "V" && IsNumber(Part(group, 5, 7));
 }
 
@@ -212,9 +281,9 @@ void DecodeReport(Run& run, std::string_view line) {
   r.listingLine = r.stationCode + "/" + r.stationName;
 
   const int groupCount = words.Count();
+  ReportGroups groups(words);
   for (; k <= groupCount; ++k) {
-    const Group g = words.At(k);
-    if (!DecodeGroup(run, words, k, g)) break;
+    if (!DecodeGroup(run, groups, k)) break;
   }
 
   CompleteCloudLayers(run);

@@ -39,12 +39,12 @@ constexpr std::int64_t kThousandths = 1000;
 // forms such as 9E99 get there, and no report holds one.
 constexpr double kExactLimit = 1e9;
 
-Str LayerTemperatureText(std::int32_t temperature) {
-  return PadLeft(IntToText(std::max(temperature, kColdestLayerTemperature)), 3, ' ');
+NumberText LayerTemperatureText(std::int32_t temperature) {
+  return NumberText(std::max(temperature, kColdestLayerTemperature), 3);
 }
 
-Str AltitudeText(std::int64_t elevation, std::int64_t offset) {
-  return IntToText(Clamp16(elevation + offset));
+NumberText AltitudeText(std::int64_t elevation, std::int64_t offset) {
+  return NumberText(Clamp16(elevation + offset));
 }
 
 // A pressure number held exactly as thousandths where it can be; `value` is its reading.
@@ -56,6 +56,14 @@ struct PressureNumber {
 
 PressureNumber ReadPressureNumber(std::string_view text) {
   PressureNumber n;
+  // Four digits, the number of nearly every pressure group, read inline: the reading
+  // below gives the same.
+  if (const std::int32_t digits = PlainDigitsValue(text); digits >= 0 && text.size() == 4) {
+    n.value = digits;
+    n.exact = true;
+    n.thousandths = std::int64_t{digits} * kThousandths;
+    return n;
+  }
   ReadReal(text, n.value);  // 0 when the text is no number
   if (std::fabs(n.value) < kExactLimit) {
     // The reading of four characters is a whole number of thousandths; rounding the
@@ -115,15 +123,25 @@ Str PressureText(std::string_view group, PressureForm form) {
 
 void DecodeTemperatureGroup(Run& run, std::string_view group, TemperatureForm form) {
   DecodedReport& r = run.report;
-  r.temperatureText =
-      form == TemperatureForm::kPlain ? Chars(group, 1, 2) : "-" + Chars(group, 2, 3);
-  const std::int32_t temperature = TextToInt(r.temperatureText);
-  r.temperature2Text = LayerTemperatureText(temperature - kLayer2Cooling);
-  r.temperature3Text = LayerTemperatureText(temperature - kLayer3Cooling);
+  std::int32_t temperature = 0;
+  if (form == TemperatureForm::kPlain) {
+    r.temperatureText = group.substr(0, 2);
+    temperature = TextToInt(r.temperatureText);
+  } else {
+    r.temperatureText = "-";
+    if (group.size() > 1) r.temperatureText += group.substr(1, 2);
+    // "-" and two digits, the minus form's own, read inline.
+    const std::string_view t = r.temperatureText;
+    temperature = t.size() == 3 && IsDigit(t[1]) && IsDigit(t[2])
+                      ? -((t[1] - '0') * 10 + (t[2] - '0'))
+                      : TextToInt(t);
+  }
+  r.temperature2Text = LayerTemperatureText(temperature - kLayer2Cooling).view();
+  r.temperature3Text = LayerTemperatureText(temperature - kLayer3Cooling).view();
 
-  const std::int64_t elevation = TextToInt(r.elevationText);
-  r.temperature2Altitude = AltitudeText(elevation, kLayer2Height);
-  r.temperature3Altitude = AltitudeText(elevation, kLayer3Height);
+  const std::int64_t elevation = WholeNumberValue(r.elevationText);
+  r.temperature2Altitude = AltitudeText(elevation, kLayer2Height).view();
+  r.temperature3Altitude = AltitudeText(elevation, kLayer3Height).view();
   r.temperatureFound = true;
 }
 

@@ -33,18 +33,22 @@ Str MilesText(std::int64_t numerator, std::int64_t denominator) {
 }  // namespace
 
 void DecodeVisibilityGroup(Run& run, std::string_view group, std::string_view fractionGroup) {
+  const GroupForm fraction =
+      fractionGroup.empty() ? GroupForm{} : ClassifyGroup(fractionGroup);
+  DecodeVisibilityGroup(run, ClassifyGroup(group), fractionGroup.empty() ? nullptr : &fraction);
+}
+
+void DecodeVisibilityGroup(Run& run, const GroupForm& f, const GroupForm* fraction) {
   DecodedReport& r = run.report;
-  const GroupForm f = ClassifyGroup(group);
   if (f.Has(GroupForm::kCavok)) {
     r.visibilityText = "CAVOK";
   } else if (f.Has(GroupForm::kVisibilityMetres)) {
     r.visibilityText = MetresText(f.metres);
-  } else if (!fractionGroup.empty()) {
+  } else if (fraction != nullptr) {
     // "1 1/2SM": whole miles, then the fraction.
-    const GroupForm fraction = ClassifyGroup(fractionGroup);
     r.visibilityText = MilesText(
-        f.milesNumerator * fraction.milesDenominator + fraction.milesNumerator,
-        fraction.milesDenominator);
+        f.milesNumerator * fraction->milesDenominator + fraction->milesNumerator,
+        fraction->milesDenominator);
   } else if (f.Has(GroupForm::kVisibilityMiles)) {
     r.visibilityText = MilesText(f.milesNumerator, f.milesDenominator);
   } else {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "context/Run.h"
+#include "decode/GroupForm.h"
 
 namespace nubis {
 
@@ -13,5 +14,7 @@ namespace nubis {
 // whole miles and `fractionGroup` the fraction that follows. A group of no such form
 // gives 0.00.
 void DecodeVisibilityGroup(Run& run, std::string_view group, std::string_view fractionGroup = {});
+// The same for groups already classified; `fraction` is null without a fraction group.
+void DecodeVisibilityGroup(Run& run, const GroupForm& form, const GroupForm* fraction);
 
 }  // namespace nubis

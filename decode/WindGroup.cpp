@@ -50,12 +50,12 @@ std::int64_t Knots(std::int64_t speed, WindUnit unit) {
 }
 
 // Gust speeds go into a field of two characters, a one-digit speed with a blank before it.
-Str GustSpeedText(std::int64_t knots) {
-  return PadLeft(IntToText(static_cast<std::int32_t>(knots)), 2, ' ');
+NumberText GustSpeedText(std::int64_t knots) {
+  return NumberText(static_cast<std::int32_t>(knots), 2);
 }
 
-Str AltitudeText(std::int64_t elevation, std::int64_t offset) {
-  return IntToText(Clamp16(elevation + offset));
+NumberText AltitudeText(std::int64_t elevation, std::int64_t offset) {
+  return NumberText(Clamp16(elevation + offset));
 }
 
 // Turns a surface direction by `turn` degrees, keeping the result in 1..360 for the
@@ -76,16 +76,23 @@ void DecodeGust(DecodedReport& r, const WindForm& w) {
   // ((g - s) / (g / 100)) x 2.55 is 255 (g - s) / g: a whole-number fraction.
   const std::int64_t factor = RoundHalfEven(kGustScale * (gust - r.windSpeed), gust);
   // Knots as the group has them; a converted gust is right-aligned in two characters.
-  r.gustText = w.unit == WindUnit::kKnots ? Str(w.gustText) : GustSpeedText(gust);
-  r.gustFactorText = PadLeft(IntToText(static_cast<std::int32_t>(factor)), 3, ' ');
+  if (w.unit == WindUnit::kKnots) {
+    r.gustText = w.gustText;
+  } else {
+    r.gustText = GustSpeedText(gust).view();
+  }
+  r.gustFactorText = NumberText(static_cast<std::int32_t>(factor), 3).view();
   r.windCharacter = "gusty";
 }
 
 }  // namespace
 
 std::int16_t DecodeWindGroup(Run& run, std::string_view group) {
+  return DecodeWindGroup(run, ClassifyGroup(group));
+}
+
+std::int16_t DecodeWindGroup(Run& run, const GroupForm& form) {
   DecodedReport& r = run.report;
-  const GroupForm form = ClassifyGroup(group);
   const WindForm& w = form.wind;
 
   r.windSpeed = 0;
@@ -125,11 +132,11 @@ std::int16_t DecodeWindGroup(Run& run, std::string_view group) {
   r.windSpeed3 = Clamp16(RoundHalfEven(r.windSpeed * kLayer3SpeedPercent, 100));
 
   // Summit stations would push the top layer past 16 bits; it stops at the limit.
-  const std::int64_t elevation = TextToInt(r.elevationText);
-  r.windLayer1Top = AltitudeText(elevation, kLayer1Top);
-  r.windLayer2Base = AltitudeText(elevation, kLayer1Top);
-  r.windLayer2Top = AltitudeText(elevation, kLayer2Top);
-  r.windLayer3Top = AltitudeText(elevation, kLayer3Top);
+  const std::int64_t elevation = WholeNumberValue(r.elevationText);
+  r.windLayer1Top = AltitudeText(elevation, kLayer1Top).view();
+  r.windLayer2Base = r.windLayer1Top;
+  r.windLayer2Top = AltitudeText(elevation, kLayer2Top).view();
+  r.windLayer3Top = AltitudeText(elevation, kLayer3Top).view();
   return r.windSpeed;
 }
 

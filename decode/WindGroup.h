@@ -6,11 +6,14 @@
 #include <string_view>
 
 #include "context/Run.h"
+#include "decode/GroupForm.h"
 
 namespace nubis {
 
 // Decodes the wind group into run.report and returns the surface speed in knots.
 std::int16_t DecodeWindGroup(Run& run, std::string_view group);
+// The same for a group already classified.
+std::int16_t DecodeWindGroup(Run& run, const GroupForm& form);
 
 // The surface direction text for a variable sector dddVddd, as the simulator evaluates
 // it: a sector that does not cross north draws from its whole range.

@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -514,6 +515,22 @@ TEST(CloudTypeIndexTest, FindsExactCodes) {
   for (const auto& [code, row] : cases) {
     SCOPED_TRACE(code);
     EXPECT_EQ(CloudTypeIndex(code), row);
+  }
+  // Every row of the table by its own code, and no code of two capitals, digits or
+  // marks that is none of them.
+  for (std::size_t i = 0; i < cloudTypes.size(); ++i) {
+    EXPECT_EQ(CloudTypeIndex(cloudTypes[i].code), i) << cloudTypes[i].code;
+  }
+  const std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789?/";
+  for (char first : alphabet) {
+    for (char second : alphabet) {
+      const std::string code{first, second};
+      bool inTable = false;
+      for (const CloudType& t : cloudTypes) inTable = inTable || t.code.view() == code;
+      if (!inTable) {
+        EXPECT_EQ(CloudTypeIndex(code), kNoCloudType) << code;
+      }
+    }
   }
 }
 

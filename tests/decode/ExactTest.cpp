@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "text/TextUtil.h"
+
 namespace nubis {
 namespace {
 
@@ -65,6 +67,34 @@ TEST(HundredthsText, WritesTwoDecimals) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.hundredths));
     EXPECT_EQ(c.expected, HundredthsText(c.hundredths).view());
+  }
+}
+
+// NumberText writes what the general text functions write, at the edges of the 16- and
+// 32-bit ranges too, in every width the decoders ask for.
+TEST(NumberText, WritesWhatIntToTextAndPadLeftWrite) {
+  const std::int32_t numbers[] = {0,      1,      -1,     9,      10,     -10,   99,
+                                  -99,    100,    750,    -32768, 32767,  12345, -2147483647 - 1,
+                                  2147483647};
+  for (const std::int32_t n : numbers) {
+    for (const int width : {0, 1, 2, 3, 5}) {
+      SCOPED_TRACE(std::to_string(n) + " in " + std::to_string(width));
+      const Str expected = width == 0 ? IntToText(n) : PadLeft(IntToText(n), width, ' ');
+      EXPECT_EQ(expected.view(), NumberText(n, width).view());
+    }
+  }
+}
+
+// The inline reading of whole numbers gives what TextToInt gives, for the elevations of
+// the station list and for the texts that are none.
+TEST(WholeNumberValue, ReadsWhatTextToIntReads) {
+  const char* texts[] = {"510",  "  510", " -3",   "-3",        "+12",        "   0",
+                         "-0",   "",      "   ",   "-",         " 1 2",       "12a",
+                         "1.5",  "-32768", "999999999", "2147483647", "2147483648", "-2147483648",
+                         "-2147483649", "0000000012", " +-1"};
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(TextToInt(text), WholeNumberValue(text));
   }
 }
 
