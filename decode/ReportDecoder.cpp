@@ -1,12 +1,14 @@
 #include "decode/ReportDecoder.h"
 
 #include <array>
+#include <cstdint>
 
 #include "adventure/AdventureFrame.h"
 #include "adventure/StationBlock.h"
 #include "decode/CloudGroups.h"
 #include "decode/GroupForm.h"
 #include "decode/GroupText.h"
+#include "decode/LineGroups.h"
 #include "decode/StationDirectory.h"
 #include "decode/StationSelection.h"
 #include "decode/TemperaturePressure.h"
@@ -57,7 +59,7 @@ bool IsPressureGroup(std::string_view g) {
 // miles) keeps its form for its own turn.
 class ReportGroups {
  public:
-  explicit ReportGroups(Words& words) : words_(words) {}
+  explicit ReportGroups(const LineGroups& words) : words_(words) {}
 
   std::string_view At(int n) { return Cut(words_.At(n)); }
 
@@ -104,7 +106,7 @@ class ReportGroups {
   // A group as far as the decoders read it.
   static std::string_view Cut(std::string_view word) { return word.substr(0, kGroupLength); }
 
-  Words& words_;
+  const LineGroups& words_;
   int formIndex_ = 0;
   int nextIndex_ = 0;
   int lastPressureGroup_ = -1;
@@ -192,7 +194,8 @@ bool DecodeGroup(Run& run, ReportGroups& groups, int& k) {
 }
 
 // Skips the report modifiers (AUTO, COR, RTD, AMD, CCA..CCZ) from group k on.
-int SkipModifiers(Words& words, int k) {
+template <typename Groups>
+int SkipModifiers(Groups& words, int k) {
   while (words.Has(k) && IsReportModifier(words.At(k))) ++k;
   return k;
 }
@@ -205,7 +208,8 @@ bool IsObservationTime(std::string_view group) {
 
 // The first group after the station's modifiers, its observation time and the
 // modifiers after the time.
-int FirstGroupAfterTime(Words& words, int station) {
+template <typename Groups>
+int FirstGroupAfterTime(Groups& words, int station) {
   int k = SkipModifiers(words, station + 1);
   if (IsObservationTime(words.At(k))) k = SkipModifiers(words, k + 1);
   return k;
@@ -272,7 +276,9 @@ void DecodeReport(Run& run, std::string_view line) {
     return;
   }
   if (!SelectStation(run, stationGroup)) return;
-  k = FirstGroupAfterTime(words, station);
+  // Every group of a written report is read: they are found at once.
+  const LineGroups groupsOfLine(line);
+  k = FirstGroupAfterTime(groupsOfLine, station);
 
   if (!run.state.adventureHeaderWritten) {
     WriteAdventureHeader(run);
@@ -280,8 +286,8 @@ void DecodeReport(Run& run, std::string_view line) {
   }
   r.listingLine = r.stationCode + "/" + r.stationName;
 
-  const int groupCount = words.Count();
-  ReportGroups groups(words);
+  const int groupCount = groupsOfLine.Count();
+  ReportGroups groups(groupsOfLine);
   for (; k <= groupCount; ++k) {
     if (!DecodeGroup(run, groups, k)) break;
   }

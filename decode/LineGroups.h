@@ -1,0 +1,121 @@
+#pragma once
+// The groups of a written report's line, found at once.
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "text/TextUtil.h"
+
+namespace nubis {
+
+// The groups of a whole line as Words finds them (runs of characters other than the
+// blank; the count one more for a line ending in blanks; the whole line for a group
+// that is not there), found at once for a written report, whose every group is read:
+// the line's characters other than blanks are marked eight at a time in a bitmap, and
+// each group is a run of marks.
+class LineGroups {
+ public:
+  explicit LineGroups(std::string_view text) : text_(text) {
+    if (text.size() <= kMapped) {
+      Map();
+    } else {
+      Walk();
+    }
+  }
+
+  int Count() const {
+    return count_ + (count_ > 0 && text_.back() == ' ' ? 1 : 0);
+  }
+  bool Has(int n) const { return n <= count_; }
+  std::string_view At(int n) const {
+    if (n < 1 || n > count_) return text_;
+    if (n > kKept) return Words(text_).At(n);
+    const auto k = static_cast<std::size_t>(n - 1);
+    return text_.substr(begins_[k], ends_[k] - begins_[k]);
+  }
+
+ private:
+  static constexpr std::size_t kMapped = 256;
+  static constexpr int kKept = 128;
+  static constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  static constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  static constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
+  static constexpr std::uint64_t kGather = 0x0102040810204080ull;
+
+  // One bit for each of eight characters: set for a character other than the blank.
+  static std::uint64_t Marks(std::uint64_t chars) {
+    const std::uint64_t x = chars ^ kBlanks;  // a blank becomes a zero byte
+    const std::uint64_t zero = ~(((x & kLow7) + kLow7) | x) & kHigh;
+    return (((~zero & kHigh) >> 7) * kGather) >> 56;
+  }
+
+  void Keep(std::size_t begin, std::size_t end) {
+    if (count_ < kKept) {
+      begins_[count_] = begin;
+      ends_[count_] = end;
+    }
+    ++count_;
+  }
+
+  void Map() {
+    // A bit for every character and one more word of none, so that a run always ends.
+    std::uint64_t map[kMapped / 64 + 1] = {};
+    const std::size_t size = text_.size();
+    for (std::size_t at = 0; at < size; at += 8) {
+      std::uint64_t chars = 0;
+      const std::size_t n = size - at < 8 ? size - at : 8;
+      if (n == 8) {
+        std::memcpy(&chars, text_.data() + at, 8);
+      } else {
+        for (std::size_t i = 0; i < n; ++i) {
+          chars |= std::uint64_t{static_cast<unsigned char>(text_[at + i])} << (8 * i);
+        }
+      }
+      std::uint64_t marks = Marks(chars);
+      if (n < 8) marks &= (std::uint64_t{1} << n) - 1;
+      map[at / 64] |= marks << (at % 64);
+    }
+    // Each group from its first mark to the first character without one.
+    constexpr std::size_t kWords = kMapped / 64 + 1;
+    std::size_t word = 0;
+    std::uint64_t rest = map[0];  // the marks not yet passed in map[word]
+    while (true) {
+      while (rest == 0) {
+        if (++word == kWords) return;
+        rest = map[word];
+      }
+      const std::size_t begin = word * 64 + static_cast<std::size_t>(std::countr_zero(rest));
+      // The characters without a mark from the group's start on.
+      std::uint64_t gaps = ~map[word] & ~((std::uint64_t{1} << (begin % 64)) - 1);
+      while (gaps == 0) gaps = ~map[++word];
+      const std::size_t end = word * 64 + static_cast<std::size_t>(std::countr_zero(gaps));
+      Keep(begin, end);
+      rest = map[word] & ~((std::uint64_t{1} << (end % 64)) - 1);
+    }
+  }
+
+  // A line too long for the map, the plain way.
+  void Walk() {
+    std::size_t i = 0;
+    const std::size_t size = text_.size();
+    while (true) {
+      while (i < size && text_[i] == ' ') ++i;
+      if (i == size) return;
+      std::size_t end = i;
+      while (end < size && text_[end] != ' ') ++end;
+      Keep(i, end);
+      i = end;
+    }
+  }
+
+  std::string_view text_;
+  int count_ = 0;
+  // Only the first count_ entries (at most kKept) are ever read.
+  std::size_t begins_[kKept];
+  std::size_t ends_[kKept];
+};
+
+}  // namespace nubis
