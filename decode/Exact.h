@@ -5,6 +5,7 @@
 // 5 x 1.3 = 6.5 gives 6), where binary floating point would not.
 
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 #include "text/Text.h"
@@ -13,11 +14,30 @@
 namespace nubis {
 
 // numerator / denominator rounded to the nearest whole number, a half to the even one.
-// The denominator must not be 0.
-std::int64_t RoundHalfEven(std::int64_t numerator, std::int64_t denominator);
+// The denominator must not be 0. Inline: a written report takes a dozen of them.
+inline std::int64_t RoundHalfEven(std::int64_t numerator, std::int64_t denominator) {
+  if (denominator < 0) {
+    numerator = -numerator;
+    denominator = -denominator;
+  }
+  std::int64_t quotient = numerator / denominator;
+  std::int64_t remainder = numerator % denominator;
+  // Work with a non-negative remainder: floor division.
+  if (remainder < 0) {
+    remainder += denominator;
+    quotient -= 1;
+  }
+  const std::int64_t twice = 2 * remainder;
+  if (twice > denominator || (twice == denominator && (quotient % 2 != 0))) quotient += 1;
+  return quotient;
+}
 
 // A whole number kept within the 16-bit signed range.
-std::int16_t Clamp16(std::int64_t value);
+inline std::int16_t Clamp16(std::int64_t value) {
+  if (value > std::numeric_limits<std::int16_t>::max()) return std::numeric_limits<std::int16_t>::max();
+  if (value < std::numeric_limits<std::int16_t>::min()) return std::numeric_limits<std::int16_t>::min();
+  return static_cast<std::int16_t>(value);
+}
 
 // `hundredths` / 100 as a text with two decimals ("-0.05", "29.92").
 Str HundredthsText(std::int64_t hundredths);

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <new>
+#include <type_traits>
 
 #include "adventure/AdventureFrame.h"
 #include "adventure/StationBlock.h"
@@ -57,6 +59,9 @@ bool IsPressureGroup(std::string_view g) {
 // group length, as the ordered tests read them. Each group is classified once: a
 // group looked at ahead (the variable sector after the wind, the fraction after whole
 // miles) keeps its form for its own turn.
+// A form is made anew in the place of the one before it, which needs no destruction.
+static_assert(std::is_trivially_destructible_v<GroupForm>);
+
 class ReportGroups {
  public:
   explicit ReportGroups(const LineGroups& words) : words_(words) {}
@@ -65,7 +70,9 @@ class ReportGroups {
 
   const GroupForm& Form(int n) {
     if (n != formIndex_) {
-      form_ = ClassifyGroup(At(n));
+      // Made in its place rather than copied there: the form has some sixty bytes, and
+      // every group of the report takes one.
+      ::new (&form_) GroupForm(ClassifyGroup(At(n)));
       formIndex_ = n;
     }
     return form_;
@@ -73,7 +80,7 @@ class ReportGroups {
   // The form of the group after n, kept apart from n's own.
   const GroupForm& NextForm(int n) {
     if (n + 1 != nextIndex_) {
-      next_ = ClassifyGroup(At(n + 1));
+      ::new (&next_) GroupForm(ClassifyGroup(At(n + 1)));
       nextIndex_ = n + 1;
     }
     return next_;

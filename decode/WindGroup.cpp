@@ -67,6 +67,30 @@ std::int16_t TurnDirection(std::int16_t direction, int turn, bool clockwise) {
   return Clamp16(turned);
 }
 
+// Whether TextToReal(text) * sign >= 0, for the station's latitude text: its usual form,
+// an optional minus, digits, a point and digits, by its characters (a value of zero
+// counts as either side); any other text by its reading.
+bool NotBelowZero(std::string_view text, std::int16_t sign) {
+  const bool negative = text.starts_with('-');
+  const std::string_view digits = negative ? text.substr(1) : text;
+  bool point = false;
+  bool zero = true;
+  bool usual = !digits.empty() && digits.front() != '.' && digits.back() != '.';
+  for (char c : digits) {
+    if (c == '.' && !point) {
+      point = true;
+    } else if (IsDigit(c)) {
+      zero = zero && c == '0';
+    } else {
+      usual = false;
+      break;
+    }
+  }
+  if (!usual || !point) return TextToReal(text) * sign >= 0.0;
+  if (zero || sign == 0) return true;
+  return negative == (sign < 0);
+}
+
 // A gust is a gust only above the mean speed, both in knots; anything else (a gust of
 // 0, of the mean, or below it) leaves the wind steady.
 void DecodeGust(DecodedReport& r, const WindForm& w) {
@@ -123,7 +147,7 @@ std::int16_t DecodeWindGroup(Run& run, const GroupForm& form) {
   // Above the friction layer the wind veers with height north of the equator and backs
   // south of it: by the station's own latitude, whatever the adventure's hemisphere. The
   // output latitude is the directory's times the adventure's sign, which gives it back.
-  const bool clockwise = TextToReal(r.latitudeText) * run.state.latitudeSign >= 0.0;
+  const bool clockwise = NotBelowZero(r.latitudeText, run.state.latitudeSign);
   r.windDirection2 = TurnDirection(r.windDirection, kLayer2Turn, clockwise);
   r.windDirection3 = TurnDirection(r.windDirection, kLayer3Turn, clockwise);
 

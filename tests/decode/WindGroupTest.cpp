@@ -145,6 +145,20 @@ TEST(DecodeWindGroup, TurnsTheLayersByTheStationsOwnHemisphere) {
       {"0.00", -1, 230, 240},    // on the equator: clockwise
       {"-0.55", -1, 230, 240},   // just north of it, area South
       {"0.55", 1, 230, 240},
+      {"-0.00", 1, 230, 240},    // a southern station that rounds to the equator
+      {"-0.00", -1, 230, 240},
+      {"-0.01", 1, 210, 200},
+      {"0.01", -1, 210, 200},
+      {"-12.5", 1, 210, 200},
+      // Texts the station selection never leaves, read as numbers are read.
+      {" -12.50", 1, 210, 200},  // blanks before it
+      {"-12", 1, 210, 200},      // no point
+      {"-.5", 1, 210, 200},
+      {"+12.50", -1, 210, 200},
+      {"12.50.1", -1, 210, 200},  // 12.501
+      {"-", 1, 230, 240},         // no number: 0
+      {"", -1, 230, 240},
+      {"-12,5", 1, 210, 200},     // a comma is a point
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.latitude) + " sign " + std::to_string(c.sign));
