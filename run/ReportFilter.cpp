@@ -1,15 +1,13 @@
 #include "run/ReportFilter.h"
 
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "decode/GroupForm.h"
 #include "decode/StationDirectory.h"
 #include "decode/StationSelection.h"
 #include "dos/Break.h"
 #include "run/ObsFileCheck.h"
+#include "run/ReportScan.h"
 #include "run/RunDriver.h"
 #include "text/TextUtil.h"
 
@@ -29,77 +27,6 @@ bool SixDigits(std::string_view text) {
 }
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// How many times the letter Z, in either case, stands in a report: a report runs into
-// the next (RunsIntoNext) only when it holds a time group, which ends in Z, after its
-// own.
-struct Zs {
-  unsigned count = 0;
-
-  // `found`: one bit for each Z of a stretch of the line.
-  void Add(unsigned found) {
-    for (; found != 0; found &= found - 1) ++count;  // rare: mostly none, else one or two
-  }
-};
-
-// The first byte from `p` on that is a control character (CR and LF among them) or DEL,
-// or `end`: in one scan, the end of the line and whether the line holds anything the
-// plain way treats apart. The Zs before it are added to `zs`.
-const char* FindControl(const char* p, const char* end, Zs& zs) {
-#if defined(__SSE2__)
-  const __m128i lastControl = _mm_set1_epi8(0x1F);
-  const __m128i del = _mm_set1_epi8(0x7F);
-  const __m128i smallLetterBit = _mm_set1_epi8(0x20);
-  const __m128i smallZ = _mm_set1_epi8('z');
-  while (end - p >= 16) {
-    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    // Unsigned: a byte is at most 1Fh when the smaller of it and 1Fh is the byte.
-    const __m128i control = _mm_or_si128(
-        _mm_cmpeq_epi8(_mm_min_epu8(chars, lastControl), chars), _mm_cmpeq_epi8(chars, del));
-    const auto found = static_cast<unsigned>(_mm_movemask_epi8(control));
-    // Z and z, and no other byte, become z with the bit of small letters set.
-    const auto z = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(chars, smallLetterBit), smallZ)));
-    if (found != 0) {
-      zs.Add(z & ((found & (0u - found)) - 1));
-      return p + __builtin_ctz(found);
-    }
-    zs.Add(z);
-    p += 16;
-  }
-#endif
-  for (; p < end; ++p) {
-    const auto c = static_cast<unsigned char>(*p);
-    if (c <= 0x1F || c == 0x7F) return p;
-    zs.Add((c | 0x20) == 'z' ? 1u : 0u);
-  }
-  return end;
-}
-
-// The line at `p` as the run reads it, when it lies whole before `end`, ends in LF or
-// CR LF, holds no other control character and no more than 80 characters: `line` the
-// line without its end, `taken` the bytes with it. False for any other line.
-inline bool PlainLine(const char* p, const char* end, std::string_view& line, std::size_t& taken,
-                      Zs& zs) {
-  const char* stop = FindControl(p, end, zs);
-  if (stop == end) return false;
-  const auto length = static_cast<std::size_t>(stop - p);
-  if (length > kObsLineLength) return false;
-  if (*stop == '\n') {
-    taken = length + 1;
-  } else if (*stop == '\r' && stop + 1 < end && stop[1] == '\n') {
-    taken = length + 2;
-  } else {
-    return false;
-  }
-  line = std::string_view(p, length);
-  return true;
-}
-
-bool HoldsEnd(std::string_view line) {
-  return !line.empty() &&
-         (line.back() == '=' || std::memchr(line.data(), '=', line.size()) != nullptr);
-}
 
 // The groups of a report made of the trimmed parts of its lines, as the decoder's Words
 // finds them in the lines joined by blanks.
@@ -174,10 +101,14 @@ bool IsWordAsRead(std::string_view group, std::string_view word) {
   return true;
 }
 
-// RunsIntoNext of a report as the plain way reads it, upper-cased: a report with small
-// letters is taken to run on (and left to the plain way), as few do.
+// RunsIntoNext of a report as the plain way reads it, upper-cased (a report that runs on
+// is rare: this is the only copy the filter makes of a report).
 bool RunsIntoNextAsRead(std::string_view report) {
-  return HasSmallLetters(report) || RunsIntoNext(report);
+  if (!HasSmallLetters(report)) return RunsIntoNext(report);
+  char upper[kMaxText];
+  const std::size_t length = report.size() < sizeof upper ? report.size() : sizeof upper;
+  for (std::size_t k = 0; k < length; ++k) upper[k] = Upper(report[k]);
+  return RunsIntoNext(std::string_view(upper, length));
 }
 
 // The Zs that a report holds with no second time group: those of its station group and
@@ -223,6 +154,10 @@ void FilterTally::AddTo(Run& run) const {
   run.counters.linesRead += linesRead;
   run.counters.stationsExcluded += stationsExcluded;
   run.counters.stationsDuplicate += stationsDuplicate;
+  if (runOnCount != 0) {
+    if (run.runOn.count == 0) run.runOn.firstLine = run.obsLinesRead + runOnFirstLine;
+    run.runOn.count += runOnCount;
+  }
   run.obsLinesRead += obsLinesRead;
   if (hasBulletinTime) SetBulletinTime(run, std::string_view(bulletinTime, sizeof bulletinTime));
 }
@@ -230,6 +165,11 @@ void FilterTally::AddTo(Run& run) const {
 ReportFilter::ReportFilter(const Run& run) : verdicts_(run.stations.stationCount() + 1u, kAsk) {}
 
 namespace {
+
+// Whether any of the four bytes of `word` is zero.
+inline bool HasByte(std::uint32_t word) {
+  return ((word - 0x01010101u) & ~word & 0x80808080u) != 0;
+}
 
 // The common forms of a report's first part, "CCCC ddhhmmZ GROUP..." with "METAR " or
 // "SPECI " before it and AUTO after the time, as most reports begin: the station group
@@ -250,32 +190,44 @@ int CommonStart(std::string_view part) {
     station = 6;
     if (p[10] != ' ') return -1;
   }
-  if (p[station] == ' ' || p[station + 1] == ' ' || p[station + 2] == ' ' ||
-      p[station + 3] == ' ') {
-    return -1;
-  }
-  // Six digits, Z and a blank, tested eight bytes at once: a byte is a digit when its
-  // high half is 3 and stays 3 with 6 added.
+  // The station's four characters, none of them a blank, then a blank; six digits, Z
+  // and a blank: thirteen bytes tested eight at a time. A byte is a digit when its high
+  // half is 3 and stays 3 with 6 added; a byte is a blank when it is 20h.
+  std::uint32_t code;
+  std::memcpy(&code, p + station, sizeof code);
+  if (HasByte(code ^ 0x20202020u)) return -1;
   const std::size_t time = station + 5;
   std::uint64_t chars;
   std::memcpy(&chars, p + time, sizeof chars);
   constexpr std::uint64_t kSix = 0x0000FFFFFFFFFFFFull;
   const std::uint64_t digits = chars & kSix;
   if ((digits & 0xF0F0F0F0F0F0ull) != 0x303030303030ull ||
-      ((digits + 0x060606060606ull) & 0xF0F0F0F0F0F0ull) != 0x303030303030ull) {
+      ((digits + 0x060606060606ull) & 0xF0F0F0F0F0F0ull) != 0x303030303030ull ||
+      (chars & 0xFFDF000000000000ull) != 0x205A000000000000ull) {
     return -1;
   }
-  if (((chars >> 48) & 0xDF) != 'Z' || (chars >> 56) != ' ') return -1;
   std::size_t group = time + 8;
-  if (p[group] == ' ') return -1;
-  if (std::memcmp(p + group, "AUTO", 4) == 0 && (group + 4 == size || p[group + 4] == ' ')) {
+  // The group after the time, as far as it matters: four bytes and the one after them
+  // (within the part: the part holds at least 27 characters, the group begins at 19 at
+  // the latest and AUTO moves it by five).
+  std::uint64_t next = 0;
+  std::memcpy(&next, p + group, 5);
+  if (static_cast<char>(next) == ' ') return -1;
+  if ((next & 0xFFFFFFFFull) == 0x4F545541u && (group + 4 == size || p[group + 4] == ' ')) {
     group += 5;
     if (group + 2 > size || p[group] == ' ') return -1;
+    next = 0;
+    std::memcpy(&next, p + group, size - group < 5 ? size - group : 5);
   }
-  // The group's length, as far as it matters: less than three, three, four, or more.
-  std::size_t end = group + 1;
-  while (end < size && end < group + 5 && p[end] != ' ') ++end;
-  const std::size_t length = end - group;
+  // The group's length: less than three, three, four, or more. The bytes past the part
+  // read as zeros, which end the group as a blank does.
+  const std::size_t left = size - group;
+  std::uint64_t ends = ~next & 0x00FFFFFFFFFFull;  // a zero byte
+  ends = (((next ^ 0x2020202020ull) - 0x0101010101ull) & ~(next ^ 0x2020202020ull) &
+          0x8080808080ull) |
+         ((next - 0x0101010101ull) & ends & 0x8080808080ull);
+  std::size_t length = ends == 0 ? 5 : static_cast<std::size_t>(__builtin_ctzll(ends)) / 8;
+  if (length > left) length = left;
   return length == 3 || length == 4 ? -1 : static_cast<int>(station);
 }
 
@@ -287,6 +239,7 @@ namespace {
 struct Taker {
   const StationDirectory& stations;
   const std::uint8_t* verdicts;
+  TextScan scan;
   FilterTally& tally;
   std::uint16_t ask = 0;
 };
@@ -306,26 +259,61 @@ bool Count(Taker& t, const char* station) {
   // Any other group counts nothing (nor does a missing report or a forecast of it).
   if ((fromA & ~pastZ & ~code & 0x80808080u) != 0x80808080u) return true;
   const std::uint16_t number = t.stations.NumberOfPacked(code);
-  FilterTally& tally = t.tally;
-  if (number != 0) {
-    const std::uint8_t verdict = t.verdicts[number];
-    if (verdict == kAsk) {
-      t.ask = number;
-      return false;
-    }
-    if (verdict == kWritten) ++tally.stationsDuplicate;
+  // A code not in the directory counts as one outside the area: without a branch on
+  // the kind of station, which varies from report to report.
+  std::uint8_t verdict = t.verdicts[number];
+  if (number == 0) verdict = kOutside;
+  if (verdict == kAsk) {
+    t.ask = number;
+    return false;
   }
+  FilterTally& tally = t.tally;
+  tally.stationsDuplicate += verdict == kWritten ? 1 : 0;
   ++tally.linesRead;
   ++tally.stationsExcluded;
   return true;
 }
 
-// The report at `at`, before `end`: taken and counted, `at` moved past it, or left.
-bool TakeOne(Taker& t, const char*& at, const char* end) {
-  Zs zs;
+// Counts a forecast of the station group at `station` (four characters) as the decoder
+// counts it: excluded, as a station not in the directory, when the group is four letters.
+void CountForecast(Taker& t, const char* station) {
+  for (std::size_t k = 0; k < 4; ++k) {
+    const char c = Upper(station[k]);
+    if (c < 'A' || c > 'Z') return;
+  }
+  ++t.tally.linesRead;
+  ++t.tally.stationsExcluded;
+}
+
+// The line at `p` as the run reads it, when it lies whole before the scan's end, ends in
+// LF or CR LF, holds no other control character and no more than 80 characters: `line`
+// the line without its end, `taken` the bytes with it, `scanned` what the scan found in
+// it. False for any other line.
+inline bool PlainLine(TextScan& scan, const char* p, std::string_view& line, std::size_t& taken,
+                      ScannedLine& scanned) {
+  if (!scan.Line(p, kObsLineLength, scanned)) return false;
+  const char* stop = scanned.stop;
+  const char* end = scan.end();
+  if (stop == end) return false;
+  const auto length = static_cast<std::size_t>(stop - p);
+  if (*stop == '\n') {
+    taken = length + 1;
+  } else if (*stop == '\r' && stop + 1 < end && stop[1] == '\n') {
+    taken = length + 2;
+  } else {
+    return false;
+  }
+  line = std::string_view(p, length);
+  return true;
+}
+
+// The report at `at`: taken and counted, `at` moved past it, or left.
+bool TakeOne(Taker& t, const char*& at) {
+  ScannedLine scanned;
   std::string_view line;
   std::size_t taken = 0;
-  if (!PlainLine(at, end, line, taken, zs)) return false;
+  if (!PlainLine(t.scan, at, line, taken, scanned)) return false;
+  FilterTally& tally = t.tally;
 
   // Most reports are one line that ends in "=" and begins in one of the common forms.
   if (line.size() > 14 && line.back() == '=' && line[0] != ' ' && line[0] != '#') {
@@ -333,11 +321,14 @@ bool TakeOne(Taker& t, const char*& at, const char* end) {
     while (report.back() == '=') report.remove_suffix(1);
     const int common = CommonStart(report);
     if (common >= 0) {
-      if (zs.count > OwnZs(report.data() + common) && RunsIntoNextAsRead(report)) {
-        return false;
-      }
-      if (!Count(t, report.data() + common)) return false;
-      ++t.tally.obsLinesRead;
+      const char* station = report.data() + common;
+      // A Z after the report's own: the report may run into the next, which the plain
+      // way counts and tells where.
+      const bool runsOn =
+          scanned.zs > 1 && scanned.zs > OwnZs(station) && RunsIntoNextAsRead(report);
+      if (!Count(t, station)) return false;
+      if (runsOn && tally.runOnCount++ == 0) tally.runOnFirstLine = tally.obsLinesRead + 1;
+      ++tally.obsLinesRead;
       at += taken;
       return true;
     }
@@ -347,72 +338,103 @@ bool TakeOne(Taker& t, const char*& at, const char* end) {
   // an empty line.
   const char* p = at + taken;
   std::int32_t lines = 1;
+  unsigned zs = scanned.zs;
   Parts parts;
   const bool bulletin = line.starts_with("##");
   const std::string_view header = line;
   if (bulletin) {
     parts.Add(std::string_view());
-    if (!PlainLine(p, end, line, taken, zs)) return false;
+    if (!PlainLine(t.scan, p, line, taken, scanned)) return false;
     p += taken;
+    zs += scanned.zs;
     ++lines;
   }
-  // A report begins at the start of its line; the lines that continue it begin with
-  // blanks. Anything else (a report run into the next one, a header after a header) is
-  // for the plain way.
-  if (line.empty() || line[0] == ' ' || line[0] == '#') return false;
-  const std::size_t first = parts.count;
+  // A report begins at the start of its line, the first line that holds anything; the
+  // lines that continue it begin with blanks. Anything else (a report run into the
+  // next one, a header after a header, an empty line) is for the plain way.
+  if (TrimView(line, 'B', ' ').empty() || line[0] == '#') return false;
+  // The line the report begins on, counted from its first, as the warning about
+  // reports that run on names it: the header's line holds nothing.
+  const std::int32_t begins = lines;
+  std::size_t first = parts.count;
   std::size_t joined = bulletin ? 1 : 0;
   for (;;) {
-    const std::string_view trimmed = TrimView(line, 'T', ' ');
+    const std::string_view trimmed = TrimView(line, 'B', ' ');
     parts.Add(trimmed);
     joined += trimmed.size() + 1;
-    if (HoldsEnd(line)) break;
-    if (parts.count == kMostLines || !PlainLine(p, end, line, taken, zs)) return false;
+    if (scanned.holdsEnd) break;
+    if (parts.count == kMostLines || !PlainLine(t.scan, p, line, taken, scanned)) return false;
     p += taken;
+    zs += scanned.zs;
     ++lines;
     if (line.empty() || line[0] != ' ') return false;
-    line = TrimView(line, 'L', ' ');
   }
-  // A joined report longer than a text holds is cut: the plain way.
-  if (parts.count > 1 && joined > kMaxText) return false;
   const std::size_t last = parts.count - 1;
   const std::string_view lastWhole = parts[last];
   parts.size[last] = TrimView(lastWhole, 'T', '=').size();
 
-  // The station group is the first group of exactly four characters, here the first
-  // group or the one after METAR or SPECI; the plain way takes any other report (a
-  // forecast among them), one whose group is not four letters, and a missing report.
+  // The report as the plain way joins it, each part and a blank, cut where a text ends;
+  // only made where it is needed.
+  char text[kMaxText];
+  std::string_view report;
+  auto join = [&]() {
+    std::size_t length = 0;
+    auto add = [&](const char* from, std::size_t size) {
+      const std::size_t n = size < kMaxText - length ? size : kMaxText - length;
+      if (n != 0) std::memcpy(text + length, from, n);
+      length += n;
+    };
+    for (std::size_t k = 0; k < parts.count; ++k) {
+      const std::string_view part = k == last ? lastWhole : parts[k];
+      add(part.data(), part.size());
+      add(" ", 1);
+    }
+    report = TrimView(TrimView(std::string_view(text, length), 'B', ' '), 'T', '=');
+  };
+  // A report longer than a text holds is read as cut: its groups are those of the cut
+  // text.
+  if (joined > kMaxText) {
+    join();
+    parts.count = 0;
+    parts.Add(report);
+    first = 0;
+  }
+
+  // The station group is the first group of exactly four characters, mostly the first
+  // group or the one after METAR or SPECI. A NIL after it and its time marks a missing
+  // report, counted not at all; a forecast (TAF first) is counted as excluded.
   const int common = CommonStart(parts[first]);
   const char* station = nullptr;
+  bool missing = false;
+  bool forecast = false;
   if (common >= 0) {
     station = parts.data[first] + common;
   } else {
     PartWords words(parts);
     std::string_view group;
     if (!words.Next(group)) return false;
-    if (IsWordAsRead(group, "METAR") || IsWordAsRead(group, "SPECI")) {
+    forecast = IsWordAsRead(group, "TAF");
+    // A report without a group of four characters is the plain way's.
+    while (group.size() != 4) {
       if (!words.Next(group)) return false;
     }
-    if (group.size() != 4 || IsMissingReport(words)) return false;
     station = group.data();
+    missing = IsMissingReport(words);
   }
   // A Z after the report's own: the report may run into the next, which the plain way
-  // counts (and tells where). The report is looked at as the plain way joins it.
-  if (zs.count > OwnZs(station)) {
-    char text[kMaxText + 1];
-    std::size_t length = 0;
-    for (std::size_t k = 0; k < parts.count; ++k) {
-      const std::string_view part = k == last ? lastWhole : parts[k];
-      if (!part.empty()) std::memcpy(text + length, part.data(), part.size());
-      length += part.size();
-      text[length++] = ' ';
-    }
-    const std::string_view report =
-        TrimView(TrimView(std::string_view(text, length), 'B', ' '), 'T', '=');
-    if (RunsIntoNextAsRead(report)) return false;
+  // counts and tells where.
+  bool runsOn = false;
+  if (zs > 1 && zs > OwnZs(station)) {
+    if (report.data() == nullptr) join();
+    runsOn = RunsIntoNextAsRead(report);
   }
-  if (!Count(t, station)) return false;
-  FilterTally& tally = t.tally;
+  if (missing) {
+  } else if (forecast) {
+    CountForecast(t, station);
+  } else if (!Count(t, station)) {
+    return false;
+  }
+  if (runsOn && tally.runOnCount++ == 0) tally.runOnFirstLine = tally.obsLinesRead + begins;
   if (bulletin) {
     const std::string_view dayAndTime = header.substr(2, 6);
     if (SixDigits(dayAndTime)) {
@@ -430,11 +452,26 @@ bool TakeOne(Taker& t, const char*& at, const char* end) {
 const char* TakeCountedFrom(const char* at, const char* end, const StationDirectory& stations,
                             const std::uint8_t* verdicts, const FilterStops& stops,
                             FilterTally& tally, std::uint16_t& ask) {
-  Taker t{stations, verdicts, tally};
+  // The bitmaps' memory, kept from one run of the filter to the next on each thread.
+  thread_local std::vector<BlockMasks> masks;
+  Taker t{stations, verdicts, TextScan(at, end, masks), tally};
   const char* p = at;
-  while (TakeOne(t, p, end)) {
-    if (stops.onBreak && dos::BreakGuard::Pending() != 0) break;
-    if (stops.onProgress && (stops.linesReadBefore + tally.linesRead) % 10 == 0) break;
+  if (stops.onProgress) {
+    while (TakeOne(t, p)) {
+      if (stops.onBreak && dos::BreakGuard::Pending() != 0) break;
+      if ((stops.linesReadBefore + tally.linesRead) % 10 == 0) break;
+    }
+  } else {
+    // Without progress boxes a signal is looked for every so many reports: the run ends
+    // on it all the same, with nothing written.
+    constexpr unsigned kReportsBetweenLooks = 256;
+    unsigned untilLook = kReportsBetweenLooks;
+    while (TakeOne(t, p)) {
+      if (--untilLook == 0) {
+        if (stops.onBreak && dos::BreakGuard::Pending() != 0) break;
+        untilLook = kReportsBetweenLooks;
+      }
+    }
   }
   ask = t.ask;
   return p;

@@ -2,13 +2,14 @@
 // The quick look at each report of an observation file before it is read the plain way.
 //
 // Nearly every report of a large file is one the run only counts: its station is not in
-// the directory, was written already, or lies outside the area. The filter finds such a
-// report in the file's buffer, counts it as DecodeReport would, and takes its lines as
-// read, without copying, trimming or upper-casing them. Every other report (a station
-// that may be kept, a missing report, a line with control characters or of more than 80
-// characters, a report that runs past the buffer's end, a station group that is not the
-// first four-character group of a line, ...) it leaves where it is, untouched, for the
-// plain way; the outputs are those of the plain way byte for byte. (The plain way also
+// the directory, was written already, or lies outside the area; or it is a missing report
+// or a forecast. The filter finds such a report in the file's buffer, counts it as
+// DecodeReport would (and, when it seems to run into the next one, as the run's warning
+// counts it), and takes its lines as read, without copying, trimming or upper-casing
+// them. Every other report (a station that may be kept, a line with control characters
+// or of more than 80 characters, a report that runs past the buffer's end, one without a
+// group of four characters, ...) it leaves where it is, untouched, for the plain way; the
+// outputs are those of the plain way byte for byte. (The plain way also
 // leaves the station texts of a report it does not keep in the decoded report; nothing
 // reads them, since a kept station's are set anew, so the filter leaves them alone.)
 
@@ -36,8 +37,13 @@ struct FilterTally {
   // run's bulletin time afterwards.
   char bulletinTime[6] = {};
   bool hasBulletinTime = false;
+  // The reports taken that seem to run into the next (RunsIntoNext), and the line the
+  // first of them begins on, counted from the first line taken into this tally (1).
+  std::int32_t runOnCount = 0;
+  std::int32_t runOnFirstLine = 0;
 
-  // Adds the counts to the run's and sets its bulletin time.
+  // Adds the counts to the run's and sets its bulletin time; the reports that run on
+  // are added to the run's, their first line counted on from the lines the run has read.
   void AddTo(Run& run) const;
 };
 
@@ -52,7 +58,7 @@ enum FilterVerdict : std::uint8_t {
 // When a run of the filter stops before the end of its bytes, besides a report it
 // leaves.
 struct FilterStops {
-  bool onBreak = false;     // after a report, when a signal has come
+  bool onBreak = false;     // after a report, within a few hundred after a signal came
   bool onProgress = false;  // after a report, when the count of reports read reaches a
                             // tenth (the count before the run of the filter given)
   std::int32_t linesReadBefore = 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "decode/StationDirectory.h"
+#include "run/ReportScan.h"
 #include "run/RunDriver.h"
 #include "tests/support/RunFixture.h"
 #include "tests/support/TempDir.h"
@@ -28,6 +29,9 @@ struct FilterCase {
   std::int32_t excluded;
   std::int32_t duplicate;
   const char* bulletinTime;
+  // The reports taken that seem to run into the next, and the line the first begins on.
+  std::int32_t runsOn = 0;
+  std::int32_t runOnLine = 0;
 };
 
 // Each case: what the plain way counts for the reports the filter takes, and where it
@@ -45,15 +49,19 @@ const std::vector<FilterCase>& FilterCases() {
       {"METAR first", "METAR EDDF 121150Z 24010KT=\r\n", false, "", 1, 1, 0, ""},
       {"modifier after the time", "EDDF 121150Z AUTO 24010KT=\r\n", false, "", 1, 1, 0, ""},
       {"modifier before the time", "EDDF COR 121150Z 24010KT=\r\n", false, "", 1, 1, 0, ""},
-      {"missing report", "EDDF 121150Z NIL=\r\n", false, "EDDF 121150Z NIL=\r\n", 0, 0, 0, ""},
-      {"missing after AUTO", "EDDF 121150Z AUTO NIL=\r\n", false, "EDDF 121150Z AUTO NIL=\r\n", 0,
-       0, 0, ""},
-      {"missing, small letters", "eddf 121150z auto nil=\r\n", false, "eddf 121150z auto nil=\r\n",
-       0, 0, 0, ""},
+      // A missing report is counted not at all, not even for a station the run keeps.
+      {"missing report", "EDDF 121150Z NIL=\r\n", false, "", 0, 0, 0, ""},
+      {"missing after AUTO", "EDDF 121150Z AUTO NIL=\r\n", false, "", 0, 0, 0, ""},
+      {"missing, small letters", "eddf 121150z auto nil=\r\n", false, "", 0, 0, 0, ""},
+      {"missing, kept station", "EHAM 121150Z NIL=\r\n", false, "", 0, 0, 0, ""},
+      {"missing after a modifier", "EHAM COR 121150Z NIL=\r\n", false, "", 0, 0, 0, ""},
       {"NIL elsewhere", "EDDF 121150Z 24010KT RMK NIL=\r\n", false, "", 1, 1, 0, ""},
       {"two lines", "EDDF 121150Z 24010KT\r\n      9999 Q1013=\r\n", false, "", 1, 1, 0, ""},
-      {"time on the second line", "EDDF\r\n   121150Z NIL=\r\n", false, "EDDF\r\n   121150Z NIL=\r\n",
-       0, 0, 0, ""},
+      {"time on the second line", "EDDF\r\n   121150Z NIL=\r\n", false, "", 0, 0, 0, ""},
+      {"first line begins with blanks", "   EDDF 121150Z 24010KT=\r\n", false, "", 1, 1, 0, ""},
+      {"METAR COR", "METAR COR EDDF 121150Z 24010KT=\r\n", false, "", 1, 1, 0, ""},
+      {"METAR COR, kept", "METAR COR EHAM 121150Z 24010KT=\r\n", false,
+       "METAR COR EHAM 121150Z 24010KT=\r\n", 0, 0, 0, ""},
       {"bulletin header", "##121150\r\nEDDF 121150Z 24010KT=\r\n", false, "", 1, 1, 0, "12/1150"},
       {"bulletin header, kept", "##121150\r\nEHAM 121150Z 24010KT=\r\n", false,
        "##121150\r\nEHAM 121150Z 24010KT=\r\n", 0, 0, 0, ""},
@@ -65,22 +73,50 @@ const std::vector<FilterCase>& FilterCases() {
        0, 0, 0, ""},
       {"digits for a code", "K9L9 121150Z AUTO 24010KT 9999 FEW020 12/08 A2992=\r\n", false, "", 0,
        0, 0, ""},
-      {"digits for a code, missing", "1234 121150Z NIL=\r\n", false, "1234 121150Z NIL=\r\n", 0,
-       0, 0, ""},
-      {"station group later", "EDDFX 121150Z EDDF 24010KT=\r\n", false,
-       "EDDFX 121150Z EDDF 24010KT=\r\n", 0, 0, 0, ""},
-      {"forecast", "TAF EDDF 121100Z 1212/1318 24010KT=\r\n", false,
-       "TAF EDDF 121100Z 1212/1318 24010KT=\r\n", 0, 0, 0, ""},
-      {"forecast of a written station", "TAF EHAM 121100Z 1212/1318 24010KT=\r\n", true,
-       "TAF EHAM 121100Z 1212/1318 24010KT=\r\n", 0, 0, 0, ""},
+      {"digits for a code, missing", "1234 121150Z NIL=\r\n", false, "", 0, 0, 0, ""},
+      // The station group is the first group of four characters.
+      {"station group later", "EDDFX 121150Z EDDF 24010KT=\r\n", false, "", 1, 1, 0, ""},
+      {"kept station group later", "EDDFX 121150Z EHAM 24010KT=\r\n", false,
+       "EDDFX 121150Z EHAM 24010KT=\r\n", 0, 0, 0, ""},
+      {"no group of four characters", "17/13 Q1018=\r\n", false, "17/13 Q1018=\r\n", 0, 0, 0,
+       ""},
+      // A forecast counts as excluded, its station kept or written or not.
+      {"forecast", "TAF EDDF 121100Z 1212/1318 24010KT=\r\n", false, "", 1, 1, 0, ""},
+      {"forecast of a written station", "TAF EHAM 121100Z 1212/1318 24010KT=\r\n", true, "", 1,
+       1, 0, ""},
+      {"forecast of a kept station", "taf eham 121100z 1212/1318 24010kt=\r\n", false, "", 1, 1,
+       0, ""},
+      {"forecast of digits", "TAF K9L9 121100Z 1212/1318 24010KT=\r\n", false, "", 0, 0, 0, ""},
+      {"missing forecast", "TAF EHAM 121100Z NIL=\r\n", false, "", 0, 0, 0, ""},
       {"Zs that end no time", "EDDF 121150Z 24010KT RMK FZRA=\r\n", false, "", 1, 1, 0, ""},
+      // A report that seems to run into the next is counted as one, and in the warning.
       {"running into the next on one line", "EDDF 121150Z 24010KT XXXX 121150Z 9999=\r\n",
-       false, "EDDF 121150Z 24010KT XXXX 121150Z 9999=\r\n", 0, 0, 0, ""},
+       false, "", 1, 1, 0, "", 1, 1},
       {"running into the next, small letters", "eddf 121150z 24010kt xxxx 121150z 9999=\r\n",
-       false, "eddf 121150z 24010kt xxxx 121150z 9999=\r\n", 0, 0, 0, ""},
+       false, "", 1, 1, 0, "", 1, 1},
       {"running into the next on a blank line",
-       "EDDF 121150Z 24010KT\r\n   XXXX 121150Z 9999=\r\n", false,
-       "EDDF 121150Z 24010KT\r\n   XXXX 121150Z 9999=\r\n", 0, 0, 0, ""},
+       "EDDF 121150Z 24010KT\r\n   XXXX 121150Z 9999=\r\n", false, "", 1, 1, 0, "", 1, 1},
+      {"running into the next after a header",
+       "##121150\r\nEDDF 121150Z 24010KT\r\n   XXXX 121150Z 9999=\r\n", false, "", 1, 1, 0,
+       "12/1150", 1, 2},
+      {"running into the next, kept", "EHAM 121150Z 24010KT XXXX 121150Z 9999=\r\n", false,
+       "EHAM 121150Z 24010KT XXXX 121150Z 9999=\r\n", 0, 0, 0, ""},
+      {"running into the next, missing", "EHAM 121150Z NIL XXXX 121150Z 9999=\r\n", false, "",
+       0, 0, 0, "", 1, 1},
+      {"time groups that are no second report", "EDDF 121150Z 24010KT 121150Z 9999=\r\n", false,
+       "", 1, 1, 0, ""},
+      // Longer than a text holds, joined: read as cut, where a second report with its time
+      // counts only when it lies before the cut.
+      {"cut, running into the next before the cut",
+       "EDDF 121150Z 24010KT\r\n      " + std::string(60, 'A') +
+           "\r\n      " + std::string(60, 'B') + "\r\n      XXXX 121150Z " + std::string(50, 'C') +
+           "\r\n      " + std::string(60, 'D') + "=\r\n",
+       false, "", 1, 1, 0, "", 1, 1},
+      {"cut, running into the next past the cut",
+       "EDDF 121150Z 24010KT\r\n      " + std::string(74, 'A') + "\r\n      " +
+           std::string(74, 'B') + "\r\n      " + std::string(74, 'C') +
+           "\r\n      XXXX 121150Z 9999=\r\n",
+       false, "", 1, 1, 0, ""},
       {"line of 81 characters", "EDDF 121150Z 24010KT " + std::string(59, 'X') + "=\r\n", false,
        "EDDF 121150Z 24010KT " + std::string(59, 'X') + "=\r\n", 0, 0, 0, ""},
       {"no line end", "EDDF 121150Z 24010KT=", false, "EDDF 121150Z 24010KT=", 0, 0, 0, ""},
@@ -92,6 +128,20 @@ const std::vector<FilterCase>& FilterCases() {
   };
   return cases;
 }
+
+// Every way of scanning the machine has, each in turn for the filtered runs: the widest
+// the processor has, sixteen bytes at a time and byte by byte.
+std::vector<ScanWidth> Widths() {
+  std::vector<ScanWidth> widths = {ScanWidth::kBytes, ScanWidth::kSixteen};
+  if (WidestScanWidth() == ScanWidth::kWidest) widths.push_back(ScanWidth::kWidest);
+  return widths;
+}
+
+class WidthGuard {
+ public:
+  explicit WidthGuard(ScanWidth width) { SetScanWidth(width); }
+  ~WidthGuard() { SetScanWidth(ScanWidth::kWidest); }
+};
 
 TEST(ReportFilterTest, TakesAndCountsOnlyTheReportsTheRunOnlyCounts) {
   for (const FilterCase& c : FilterCases()) {
@@ -125,6 +175,8 @@ TEST(ReportFilterTest, TakesAndCountsOnlyTheReportsTheRunOnlyCounts) {
     EXPECT_EQ(c.duplicate, f.run.counters.stationsDuplicate);
     EXPECT_EQ(0, f.run.counters.stationsWritten);
     EXPECT_EQ(c.bulletinTime, f.run.state.bulletinTime.view());
+    EXPECT_EQ(c.runsOn, f.run.runOn.count);
+    EXPECT_EQ(c.runOnLine, f.run.runOn.firstLine);
   }
 }
 
@@ -158,22 +210,27 @@ RunResult RunOver(const std::string& obs, bool filter, bool showsProgress) {
           f.output.str(), f.run.runOn.count, f.run.runOn.firstLine, f.run.obsLinesRead};
 }
 
-void ExpectSameRuns(const std::string& obs) {
+void ExpectSameRuns(const std::string& obs,
+                    const std::vector<ScanWidth>& widths = {ScanWidth::kWidest}) {
   for (bool progress : {false, true}) {
     SCOPED_TRACE(progress ? "with progress boxes" : "without progress boxes");
     const RunResult plain = RunOver(obs, false, progress);
-    const RunResult filtered = RunOver(obs, true, progress);
-    EXPECT_EQ(plain.listing, filtered.listing);
-    EXPECT_EQ(plain.adventure, filtered.adventure);
-    EXPECT_EQ(plain.output, filtered.output);
-    EXPECT_EQ(plain.runOnCount, filtered.runOnCount);
-    EXPECT_EQ(plain.runOnFirstLine, filtered.runOnFirstLine);
-    EXPECT_EQ(plain.linesRead, filtered.linesRead);
-    ASSERT_EQ(plain.messages.size(), filtered.messages.size());
-    for (std::size_t i = 0; i < plain.messages.size(); ++i) {
-      EXPECT_EQ(plain.messages[i].kind, filtered.messages[i].kind);
-      EXPECT_EQ(plain.messages[i].title, filtered.messages[i].title);
-      EXPECT_EQ(plain.messages[i].text, filtered.messages[i].text);
+    for (ScanWidth width : widths) {
+      SCOPED_TRACE(static_cast<int>(width));
+      WidthGuard guard(width);
+      const RunResult filtered = RunOver(obs, true, progress);
+      EXPECT_EQ(plain.listing, filtered.listing);
+      EXPECT_EQ(plain.adventure, filtered.adventure);
+      EXPECT_EQ(plain.output, filtered.output);
+      EXPECT_EQ(plain.runOnCount, filtered.runOnCount);
+      EXPECT_EQ(plain.runOnFirstLine, filtered.runOnFirstLine);
+      EXPECT_EQ(plain.linesRead, filtered.linesRead);
+      ASSERT_EQ(plain.messages.size(), filtered.messages.size());
+      for (std::size_t i = 0; i < plain.messages.size(); ++i) {
+        EXPECT_EQ(plain.messages[i].kind, filtered.messages[i].kind);
+        EXPECT_EQ(plain.messages[i].title, filtered.messages[i].title);
+        EXPECT_EQ(plain.messages[i].text, filtered.messages[i].text);
+      }
     }
   }
 }
@@ -186,10 +243,10 @@ TEST(ReportFilterTest, RunsWriteTheSameWithTheFilterAsWithout) {
   std::string all = first;
   for (const FilterCase& c : FilterCases()) {
     SCOPED_TRACE(c.name);
-    ExpectSameRuns(first + c.obs);
+    ExpectSameRuns(first + c.obs, Widths());
     if (c.obs.ends_with('\n')) all += c.obs;
   }
-  ExpectSameRuns(all);
+  ExpectSameRuns(all, Widths());
 }
 
 // A file of reports put together at random from the forms the filter tells apart.
@@ -234,7 +291,39 @@ TEST(ReportFilterTest, RandomFilesWriteTheSameWithTheFilterAsWithout) {
     ExpectSameRuns(RandomObs(random, 40));
   }
   // Larger than the file's buffer of 128 KiB: reports across its end.
-  ExpectSameRuns(RandomObs(random, 4000));
+  ExpectSameRuns(RandomObs(random, 4000), Widths());
+}
+
+// A file whose report `report` begins `offset` bytes before the end of the file's first
+// buffer (128 KiB), after reports the run only counts, and goes on with more of them.
+std::string WithReportAtBufferEnd(const std::string& report, std::size_t offset) {
+  constexpr std::size_t kBuffer = 128 * 1024;
+  const std::string filler = "XXXX 121150Z 24010KT 9999=\r\n";
+  std::string obs;
+  while (obs.size() + 2 * filler.size() < kBuffer - offset) obs += filler;
+  // One report made as long as it takes for the next to begin where it should.
+  const std::size_t rest = kBuffer - offset - obs.size();
+  obs += "YYYY 121150Z " + std::string(rest - 16, '9') + "=\r\n";
+  obs += report;
+  for (int k = 0; k < 50; ++k) obs += filler;
+  return obs;
+}
+
+TEST(ReportFilterTest, ReportsAcrossTheEndOfTheBufferWriteTheSameWithTheFilterAsWithout) {
+  // A report of two lines, one of a kept station, one that runs on, each beginning at
+  // every byte from 70 before the buffer's end to its end: its CR LF split by the end,
+  // its "=" the buffer's last byte, its second line the next buffer's first.
+  const std::vector<std::string> reports = {
+      "EDDF 121150Z 24010KT 9999\r\n      FEW020 Q1013=\r\n",
+      "EHAM 121150Z 24010KT 9999\r\n      FEW020 Q1013=\r\n",
+      "EDDF 121150Z 24010KT XXXX\r\n      121150Z Q1013=\r\n",
+  };
+  for (const std::string& report : reports) {
+    for (std::size_t offset = 0; offset <= 70; offset += 1) {
+      SCOPED_TRACE(report + std::to_string(offset));
+      ExpectSameRuns(WithReportAtBufferEnd(report, offset));
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,112 @@
+#pragma once
+// The one pass of the report filter over an observation file's buffer: each 64 bytes
+// become three bitmaps (the control characters, CR and LF among them; the "=" that end
+// reports; the letters Z of the time groups), made many bytes at a time, and the lines
+// are then read off the bitmaps a few bit steps each, without looking at their bytes.
+//
+// The bitmaps are made with the widest instructions the processor has (chosen once, at
+// the first scan), else sixteen bytes at a time, else byte by byte; they are the same
+// either way, and the tests run every way there is on the machine.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace nubis {
+
+enum class ScanWidth : std::uint8_t {
+  kWidest,   // 32 bytes at a time where the processor can, else as kSixteen
+  kSixteen,  // 16 bytes at a time, where the processor can (every x86-64 can), else bytes
+  kBytes,    // byte by byte
+};
+// Which way the scans made from now on take; kWidest unless a test says otherwise.
+void SetScanWidth(ScanWidth width);
+// The way kWidest comes to on this machine, for the tests to say what they ran.
+ScanWidth WidestScanWidth();
+
+// The bitmaps of 64 bytes: bit k for the byte k.
+struct BlockMasks {
+  std::uint64_t control = 0;  // 00h-1Fh and 7Fh
+  std::uint64_t ends = 0;     // "="
+  std::uint64_t zs = 0;       // Z and z
+};
+
+// Makes the bitmaps of `blocks` blocks of 64 bytes from `p` into `out`.
+void ScanBlocks(const char* p, std::size_t blocks, BlockMasks* out);
+
+// A line of a scanned text: from its first character to the control character that
+// ends it.
+struct ScannedLine {
+  const char* stop = nullptr;  // the first control character, or the text's end
+  bool holdsEnd = false;       // an "=" before it
+  unsigned zs = 0;             // the Zs before it
+};
+
+// The bitmaps of a stretch of text [begin, end), made block by block as far as lines
+// are read from it: a scan of the rest of a buffer costs only what is read of it.
+class TextScan {
+ public:
+  // `masks`: memory the caller keeps from one scan to the next.
+  TextScan(const char* begin, const char* end, std::vector<BlockMasks>& masks);
+
+  // The line at `p` (within the text): where it stops, at its first control character
+  // or at the text's end, whether an "=" stands in it and how many Zs; false when no
+  // control character or end comes within `most` characters from `p` (the line is
+  // longer), `line` then as it stood. `most` is less than 128.
+  bool Line(const char* p, std::size_t most, ScannedLine& line);
+
+  const char* end() const { return end_; }
+
+ private:
+  void MakeUpTo(std::size_t block);
+
+  const char* begin_;
+  const char* end_;
+  std::vector<BlockMasks>& masks_;
+  std::size_t wholeBlocks_;  // the blocks of 64 bytes that lie whole in the text
+  std::size_t made_ = 0;     // the blocks whose bitmaps are made
+};
+
+// The bits set in `bits`, one step each: a line holds few Zs (and a count of bits
+// by the processor's own instruction is not on every x86-64).
+inline unsigned Ones(std::uint64_t bits) {
+  unsigned n = 0;
+  for (; bits != 0; bits &= bits - 1) ++n;
+  return n;
+}
+
+inline bool TextScan::Line(const char* p, std::size_t most, ScannedLine& line) {
+  const auto at = static_cast<std::size_t>(p - begin_);
+  std::size_t block = at / 64;
+  unsigned shift = static_cast<unsigned>(at % 64);
+  std::size_t length = 0;
+  bool holdsEnd = false;
+  unsigned zs = 0;
+  for (;;) {
+    if (block >= made_) MakeUpTo(block);
+    const BlockMasks& m = masks_[block];
+    const std::uint64_t control = m.control >> shift;
+    if (control != 0) {
+      const auto n = static_cast<unsigned>(__builtin_ctzll(control));
+      const std::uint64_t before = (std::uint64_t{1} << n) - 1;
+      holdsEnd = holdsEnd || ((m.ends >> shift) & before) != 0;
+      zs += Ones((m.zs >> shift) & before);
+      length += n;
+      break;
+    }
+    holdsEnd = holdsEnd || (m.ends >> shift) != 0;
+    zs += Ones(m.zs >> shift);
+    length += 64 - shift;
+    if (length > most) return false;
+    ++block;
+    shift = 0;
+  }
+  if (length > most) return false;
+  const auto left = static_cast<std::size_t>(end_ - p);
+  line.stop = length < left ? p + length : end_;
+  line.holdsEnd = holdsEnd;
+  line.zs = zs;
+  return true;
+}
+
+}  // namespace nubis
