@@ -159,8 +159,14 @@ std::string HostCurrentDirectory() {
   return cwd ? std::string(cwd.get()) : std::string("/");
 }
 
-// The drive the current directory is on.
-char CurrentDrive() { return DosPathOfHost(HostCurrentDirectory())[0]; }
+// The drive the current directory is on. Without a mapped drive C: is the whole host
+// file system, so it is C: wherever the directory is, and nothing needs to be asked;
+// with one, the directory is asked for each time (it is never kept: anything may have
+// changed it since).
+char CurrentDrive() {
+  if (FirstMappedDrive() == 0) return 'C';
+  return DosPathOfHost(HostCurrentDirectory())[0];
+}
 
 // Looks up each component below `base` ("" for the current directory) without regard
 // to case, exact match first. Once a component is missing, the rest cannot exist
@@ -227,10 +233,11 @@ std::vector<std::string> Folded(const std::vector<std::string>& components) {
 
 int ResolvePath(std::string_view dosPath, std::string& hostPath) {
   const ParsedPath parsed = Parse(dosPath);
-  const char drive = parsed.drive != 0 ? parsed.drive : CurrentDrive();
+  const char current = CurrentDrive();
+  const char drive = parsed.drive != 0 ? parsed.drive : current;
   const std::optional<std::string> root = DriveRoot(drive);
   if (!root) return kInvalidDrive;
-  if (parsed.absolute || drive != CurrentDrive()) {
+  if (parsed.absolute || drive != current) {
     // Another drive's current directory is its root: one process has one directory.
     hostPath = *root == "/" ? ResolveComponents("/", parsed.components)
                             : ResolveComponents(*root, Folded(parsed.components));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -98,6 +100,26 @@ TEST_F(DrivesTest, AMappedDriveIsTheHostDirectoryBothWays) {
   EXPECT_EQ(finder.found().name, "nubis00.txt");
   ASSERT_EQ(kOk, ChangeDirectory(dir.Dos("cd").replace(0, 1, "D")));
   EXPECT_EQ(GetCurrentDirectory(), "E:\\");
+  // On E: a name without a drive is E:'s, one with C: starts at C:'s root.
+  ASSERT_EQ(kOk, ResolvePath("X", host));
+  EXPECT_EQ("X", host);
+  ASSERT_EQ(kOk, ResolvePath("C:FLTSHOP", host));
+  EXPECT_EQ(dir.Host("dos/fltshop"), host);
+  EXPECT_EQ(ExpandPath("X"), "E:\\X");
+
+  // The drive follows the directory however it was changed, not only through
+  // ChangeDirectory: nothing of an earlier directory is kept.
+  ASSERT_EQ(0, chdir(dir.Host("dos/fltshop").c_str()));
+  EXPECT_EQ(GetCurrentDirectory(), "C:\\fltshop");
+  ASSERT_EQ(kOk, ResolvePath("NUBIS00.TXT", host));
+  EXPECT_EQ("nubis00.txt", host);
+  ASSERT_EQ(kOk, ResolvePath("E:X", host));
+  EXPECT_EQ(dir.Host("cd/X"), host);
+  EXPECT_EQ(ExpandPath("NUBIS00.TXT"), "C:\\fltshop\\nubis00.txt");
+  ASSERT_EQ(0, chdir(dir.Host("cd").c_str()));
+  EXPECT_EQ(ExpandPath("NUBIS00.TXT"), "E:\\NUBIS00.TXT");
+  ASSERT_EQ(kOk, ResolvePath("C:FLTSHOP\\NUBIS00.TXT", host));
+  EXPECT_EQ(dir.Host("dos/fltshop/nubis00.txt"), host);
 }
 
 TEST_F(DrivesTest, AMappingMayStartAtHomeOrTheCurrentDirectory) {
