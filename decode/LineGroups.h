@@ -38,7 +38,7 @@ class LineGroups {
   }
 
  private:
-  static constexpr std::size_t kMapped = 256;
+  static constexpr std::size_t kMapped = 256;  // characters; at most 128 groups
   static constexpr int kKept = 128;
   static constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
   static constexpr std::uint64_t kHigh = 0x8080808080808080ull;
@@ -78,22 +78,28 @@ class LineGroups {
       if (n < 8) marks &= (std::uint64_t{1} << n) - 1;
       map[at / 64] |= marks << (at % 64);
     }
-    // Each group from its first mark to the first character without one.
-    constexpr std::size_t kWords = kMapped / 64 + 1;
-    std::size_t word = 0;
-    std::uint64_t rest = map[0];  // the marks not yet passed in map[word]
-    while (true) {
-      while (rest == 0) {
-        if (++word == kWords) return;
-        rest = map[word];
+    // A group begins at a mark after a character without one (or at the line's start)
+    // and ends at the first character without a mark after it; the starts and the ends
+    // alternate, and the word of no marks ends the last group. A line of the map's
+    // length holds at most kKept groups.
+    std::uint64_t carry = 0;  // the mark of the character before the word
+    std::size_t ends = 0;
+    // The word holding the character after the line's end is the last to look at.
+    for (std::size_t word = 0; word <= size / 64; ++word) {
+      const std::uint64_t marks = map[word];
+      const std::uint64_t before = (marks << 1) | carry;
+      std::uint64_t starts = marks & ~before;
+      std::uint64_t stops = ~marks & before;
+      carry = marks >> 63;
+      const std::size_t base = word * 64;
+      while (starts != 0) {
+        begins_[count_++] = base + static_cast<std::size_t>(std::countr_zero(starts));
+        starts &= starts - 1;
       }
-      const std::size_t begin = word * 64 + static_cast<std::size_t>(std::countr_zero(rest));
-      // The characters without a mark from the group's start on.
-      std::uint64_t gaps = ~map[word] & ~((std::uint64_t{1} << (begin % 64)) - 1);
-      while (gaps == 0) gaps = ~map[++word];
-      const std::size_t end = word * 64 + static_cast<std::size_t>(std::countr_zero(gaps));
-      Keep(begin, end);
-      rest = map[word] & ~((std::uint64_t{1} << (end % 64)) - 1);
+      while (stops != 0) {
+        ends_[ends++] = base + static_cast<std::size_t>(std::countr_zero(stops));
+        stops &= stops - 1;
+      }
     }
   }
 
