@@ -70,10 +70,27 @@ class NumberText {
     const bool negative = n < 0;
     // The magnitude as unsigned, so that the lowest number has one too.
     std::uint64_t m = negative ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
-    do {
+    // Two digits a step, in 32 bits where the number fits: the numbers are a few digits
+    // long, and each division waits for the one before it.
+    while (m > 0xFFFFFFFFu) {
       *--p = static_cast<char>('0' + m % 10);
       m /= 10;
-    } while (m != 0);
+    }
+    auto small = static_cast<std::uint32_t>(m);
+    while (small >= 100) {
+      const std::uint32_t pair = small % 100;
+      small /= 100;
+      p -= 2;
+      p[0] = kPairs[2 * pair];
+      p[1] = kPairs[2 * pair + 1];
+    }
+    if (small >= 10) {
+      p -= 2;
+      p[0] = kPairs[2 * small];
+      p[1] = kPairs[2 * small + 1];
+    } else {
+      *--p = static_cast<char>('0' + small);
+    }
     if (negative) *--p = '-';
     const char* widest = buffer_ + sizeof buffer_ - (width < kMostWidth ? width : kMostWidth);
     while (p > widest) *--p = ' ';
@@ -86,6 +103,10 @@ class NumberText {
 
  private:
   static constexpr int kMostWidth = 8;
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
   char buffer_[24];
   std::uint8_t begin_ = 0;
 };

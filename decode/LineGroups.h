@@ -34,7 +34,7 @@ class LineGroups {
     if (n < 1 || n > count_) return text_;
     if (n > kKept) return Words(text_).At(n);
     const auto k = static_cast<std::size_t>(n - 1);
-    return text_.substr(begins_[k], ends_[k] - begins_[k]);
+    return std::string_view(text_.data() + begins_[k], ends_[k] - begins_[k]);
   }
 
  private:
