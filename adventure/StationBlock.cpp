@@ -20,26 +20,31 @@ constexpr std::string_view kAdventureFile = "NUBIS00.TXT";
 // far below this (about 1200 characters at the most).
 constexpr std::size_t kMostBlockChars = 2048;
 
-// The block, put together in place and handed to the adventure file in one piece: the
-// fixed text of its statements is copied as it stands, line ends included, and its
-// numbers are written digit by digit where they go. It is written for every kept report.
-class Block {
+// Where the block is being written. The block is put together in place and handed to
+// the adventure file in one piece: the fixed text of its statements is copied as it
+// stands, line ends included, and its numbers are written digit by digit where they go.
+// It is written for every kept report. The writing functions take the cursor and give it
+// back by value, so that it stays in a register: kept in memory, it would be stored and
+// read again around every character written, since a character store may change any
+// object.
+class Cursor {
  public:
+  explicit Cursor(char* at) : end_(at) {}
+
   // A fixed piece of the statements, its length known when the program is built.
   template <std::size_t N>
   void Fixed(const char (&text)[N]) {
     std::memcpy(end_, text, N - 1);
     end_ += N - 1;
   }
-  void Chars(std::string_view s) {
-    CopyChars(end_, s.data(), s.size());
-    end_ += s.size();
+  // A text field as it stands: the field's whole room is copied, a length known when the
+  // program is built, and the end moved past the characters it holds.
+  template <std::size_t N>
+  void Chars(const Text<N>& text) {
+    std::memcpy(end_, text.view().data(), N);
+    end_ += text.size();
   }
   void Char(char c) { *end_++ = c; }
-  void Number(std::int32_t n) {
-    Digits digits(n);
-    Chars(digits.view());
-  }
   // The text without its leading and trailing blanks, with `fill` before it up to
   // `width` characters (a longer text stays whole).
   void Right(std::string_view s, std::size_t width, char fill = ' ') {
@@ -48,57 +53,65 @@ class Block {
     while (first < last && s[first] == ' ') ++first;
     while (last > first && s[last - 1] == ' ') --last;
     Pad(last - first, width, fill);
-    Chars(s.substr(first, last - first));
+    CopyChars(end_, s.data() + first, last - first);
+    end_ += last - first;
   }
+  // A number's decimal digits, with a "-" before a negative one, and `fill` before them up
+  // to `width` characters.
   void Right(std::int32_t n, std::size_t width, char fill = ' ') {
-    Digits digits(n);
-    Pad(digits.view().size(), width, fill);
-    Chars(digits.view());
+    char digits[12];  // a 32-bit number has at most 11 characters
+    char* const digitsEnd = digits + sizeof digits;
+    char* p = digitsEnd;
+    std::uint32_t m = n < 0 ? 0u - static_cast<std::uint32_t>(n) : static_cast<std::uint32_t>(n);
+    while (m >= 100) {
+      const std::uint32_t rest = m % 100;
+      m /= 100;
+      p -= 2;
+      std::memcpy(p, kDigitPairs + 2 * rest, 2);
+    }
+    if (m >= 10) {
+      p -= 2;
+      std::memcpy(p, kDigitPairs + 2 * m, 2);
+    } else {
+      *--p = static_cast<char>('0' + m);
+    }
+    if (n < 0) *--p = '-';
+    const auto length = static_cast<std::size_t>(digitsEnd - p);
+    Pad(length, width, fill);
+    CopyChars(end_, p, length);
+    end_ += length;
   }
   // The text cut or filled with blanks after it to exactly `width` characters.
   void Left(std::string_view s, std::size_t width) {
     const std::size_t n = s.size() < width ? s.size() : width;
-    Chars(s.substr(0, n));
-    Pad(n, width, ' ');
+    // The blanks first, all at once; the text then over their start.
+    std::memset(end_, ' ', kMostWidth);
+    CopyChars(end_, s.data(), n);
+    end_ += width;
   }
 
-  std::string_view view() const {
-    return std::string_view(chars_, static_cast<std::size_t>(end_ - chars_));
-  }
+  char* end() const { return end_; }
 
  private:
-  // A number's decimal digits, with a "-" before a negative one, written from the end.
-  class Digits {
-   public:
-    explicit Digits(std::int32_t n) {
-      char* p = chars_ + sizeof chars_;
-      std::uint32_t magnitude = n < 0 ? 0u - static_cast<std::uint32_t>(n)
-                                      : static_cast<std::uint32_t>(n);
-      do {
-        *--p = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-      } while (magnitude != 0);
-      if (n < 0) *--p = '-';
-      first_ = p;
-    }
-    std::string_view view() const {
-      return std::string_view(first_, static_cast<std::size_t>(chars_ + sizeof chars_ - first_));
-    }
+  // No field of the block is padded to more characters than this.
+  static constexpr std::size_t kMostWidth = 16;
+  static constexpr char kDigitPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
 
-   private:
-    char chars_[12];  // a 32-bit number has at most 11 characters
-    const char* first_;
-  };
-
+  // `fill` up to `width` characters for a text of `length`: as many as every padding
+  // of the block can need are stored at once, and the end moved past those it needs.
   void Pad(std::size_t length, std::size_t width, char fill) {
-    for (std::size_t k = length; k < width; ++k) *end_++ = fill;
+    if (length >= width) return;
+    std::memset(end_, fill, kMostWidth);
+    end_ += width - length;
   }
 
-  char chars_[kMostBlockChars];
-  char* end_ = chars_;
+  char* end_;
 };
 
-void WriteSwitchTest(Block& b, const DecodedReport& r) {
+Cursor WriteSwitchTest(Cursor b, const DecodedReport& r) {
   b.Fixed("  vAD = Air_DISTANCE (");
   b.Chars(r.latitudeText);
   b.Fixed(", ");
@@ -109,9 +122,10 @@ void WriteSwitchTest(Block& b, const DecodedReport& r) {
   b.Chars(r.wmoNumber);
   b.Fixed("      ; Set WMO-Id when entering ");
   b.Chars(r.stationCode);
-  b.Fixed("-area\r\n"
-          "         vADlast = vAD        ; Save current Air-Distance\r\n"
-          "         WEATHER \"");
+  b.Fixed(
+      "-area\r\n"
+      "         vADlast = vAD        ; Save current Air-Distance\r\n"
+      "         WEATHER \"");
   b.Chars(r.stationCode);
   b.Char('/');
   b.Chars(r.stationName);
@@ -124,56 +138,60 @@ void WriteSwitchTest(Block& b, const DecodedReport& r) {
   b.Fixed(", ");
   b.Chars(r.longitudeText);
   b.Fixed("\r\n         WEATHER_CHAR  1000,  9, 270, 1\r\n");
+  return b;
 }
 
 // A wind layer line after its "         WINDS n, ": its heights and the wind's character,
 // then (EndWindLayer) after its direction the speed, with at least two digits, and the
 // gust factor.
-void PutWindLayer(Block& b, const DecodedReport& r, std::string_view base, std::string_view top) {
+Cursor PutWindLayer(Cursor b, const DecodedReport& r, std::string_view base, std::string_view top) {
   b.Right(base, 5);
   b.Char(',');
   b.Right(top, 5);
   b.Char(',');
   b.Left(r.windCharacter, 6);
   b.Char(',');
+  return b;
 }
 
-void EndWindLayer(Block& b, const DecodedReport& r, std::int16_t speed) {
+Cursor EndWindLayer(Cursor b, const DecodedReport& r, std::int16_t speed) {
   b.Char(',');
   b.Right(static_cast<std::int32_t>(static_cast<std::uint16_t>(speed)), 2, '0');
   b.Char(',');
   b.Right(r.gustFactorText, 3);
   b.Fixed("\r\n");
+  return b;
 }
 
-void WriteWinds(Block& b, const DecodedReport& r) {
+Cursor WriteWinds(Cursor b, const DecodedReport& r) {
   // A wind that was not reported (a slash group, or no wind group at all) writes no
   // layers; a calm writes its three layers at speed 00 like any other wind, so that it
   // replaces the wind of the station before.
-  if (!r.windFound || !r.windReported) return;
+  if (!r.windFound || !r.windReported) return b;
   // A speed below 0 would only come from a record filled some other way; such a wind is
   // left out rather than written with a number the simulator cannot read.
-  if (r.windSpeed < 0 || r.windSpeed2 < 0 || r.windSpeed3 < 0) return;
+  if (r.windSpeed < 0 || r.windSpeed2 < 0 || r.windSpeed3 < 0) return b;
   b.Fixed("         WINDS 1, ");
-  PutWindLayer(b, r, "0", r.windLayer1Top);
+  b = PutWindLayer(b, r, "0", r.windLayer1Top);
   b.Right(r.windDirectionText, 3);
-  EndWindLayer(b, r, r.windSpeed);
+  b = EndWindLayer(b, r, r.windSpeed);
   b.Fixed("         WINDS 2, ");
-  PutWindLayer(b, r, r.windLayer2Base, r.windLayer2Top);
+  b = PutWindLayer(b, r, r.windLayer2Base, r.windLayer2Top);
   b.Right(r.windDirection2, 3, '0');
-  EndWindLayer(b, r, r.windSpeed2);
+  b = EndWindLayer(b, r, r.windSpeed2);
   b.Fixed("         WINDS 3, ");
-  PutWindLayer(b, r, r.windLayer2Top, r.windLayer3Top);
+  b = PutWindLayer(b, r, r.windLayer2Top, r.windLayer3Top);
   b.Right(r.windDirection3, 3, '0');
-  EndWindLayer(b, r, r.windSpeed3);
+  b = EndWindLayer(b, r, r.windSpeed3);
+  return b;
 }
 
-void WriteSkyAndVisibility(Block& b, const DecodedReport& r) {
+Cursor WriteSkyAndVisibility(Cursor b, const DecodedReport& r) {
   // CAVOK: no cloud below 5000 ft and 10 km or more, which the simulator gets as a clear
   // sky and its own figure for 10 km.
   if (r.visibilityFound && r.visibilityText == "CAVOK") {
     b.Fixed("         GOSUB HAUWEG\r\n         VISIBILITY 6.2\r\n");
-    return;
+    return b;
   }
   // The sky in force is this station's alone: no layer (NSC, NCD, no cloud group) is a
   // clear sky, and one or two layers leave no slot to the clouds of the station before.
@@ -202,35 +220,39 @@ void WriteSkyAndVisibility(Block& b, const DecodedReport& r) {
     b.Chars(r.visibilityText);
     b.Fixed("\r\n");
   }
+  return b;
 }
 
 // A temperature line after its "         TEMPERATURE n, ".
-void PutTemperature(Block& b, std::string_view altitude, std::string_view degrees) {
+Cursor PutTemperature(Cursor b, std::string_view altitude, std::string_view degrees) {
   b.Right(altitude, 5);
   b.Fixed(", ");
   b.Right(degrees, 3);
   b.Fixed(", 0\r\n");
+  return b;
 }
 
-void WriteTemperatures(Block& b, const DecodedReport& r) {
-  if (!r.temperatureFound) return;
+Cursor WriteTemperatures(Cursor b, const DecodedReport& r) {
+  if (!r.temperatureFound) return b;
   b.Fixed("         TEMPERATURE 1, ");
-  PutTemperature(b, r.elevationText, r.temperatureText);
+  b = PutTemperature(b, r.elevationText, r.temperatureText);
   b.Fixed("         TEMPERATURE 2, ");
-  PutTemperature(b, r.temperature2Altitude, r.temperature2Text);
+  b = PutTemperature(b, r.temperature2Altitude, r.temperature2Text);
   b.Fixed("         TEMPERATURE 3, ");
-  PutTemperature(b, r.temperature3Altitude, r.temperature3Text);
+  b = PutTemperature(b, r.temperature3Altitude, r.temperature3Text);
+  return b;
 }
 
-void WritePressure(Block& b, const DecodedReport& r) {
-  if (!r.pressureFound) return;
+Cursor WritePressure(Cursor b, const DecodedReport& r) {
+  if (!r.pressureFound) return b;
   b.Fixed("         BARO_PRESSURE ");
   b.Chars(r.pressureText);
   b.Fixed(", 0\r\n");
+  return b;
 }
 
-void WriteSoundCheck(Block& b, const Run& run) {
-  if (!run.state.soundCheck) return;
+Cursor WriteSoundCheck(Cursor b, const Run& run) {
+  if (!run.state.soundCheck) return b;
   // One sound for each of the code's characters; a shorter code leaves the name empty.
   const std::string_view code = run.report.stationCode;
   for (std::size_t k = 0; k < 4; ++k) {
@@ -238,27 +260,33 @@ void WriteSoundCheck(Block& b, const Run& run) {
     if (k < code.size()) b.Char(code[k]);
     b.Fixed(".WAV\"\r\n");
   }
+  return b;
 }
 
-void WriteTracking(Block& b, const DecodedReport& r) {
+Cursor WriteTracking(Cursor b, const DecodedReport& r) {
   b.Fixed("  ELSEIF WMO = ");
   b.Chars(r.wmoNumber);
   b.Fixed(" THEN\r\n         vADlast = vAD\r\n         ENDIF\r\n");
+  return b;
 }
 
 }  // namespace
 
 void WriteStationBlock(Run& run) {
   const DecodedReport& r = run.report;
-  Block b;
-  WriteSwitchTest(b, r);
-  WriteWinds(b, r);
-  WriteSkyAndVisibility(b, r);
-  WriteTemperatures(b, r);
-  WritePressure(b, r);
-  WriteSoundCheck(b, run);
-  WriteTracking(b, r);
-  dos::Check(run.adventureFile.Write(b.view()), "write", kAdventureFile);
+  // Room for the longest block, and for the padding and field copies that store past the
+  // end of what they write.
+  char block[kMostBlockChars];
+  Cursor b(block);
+  b = WriteSwitchTest(b, r);
+  b = WriteWinds(b, r);
+  b = WriteSkyAndVisibility(b, r);
+  b = WriteTemperatures(b, r);
+  b = WritePressure(b, r);
+  b = WriteSoundCheck(b, run);
+  b = WriteTracking(b, r);
+  const std::string_view text(block, static_cast<std::size_t>(b.end() - block));
+  dos::Check(run.adventureFile.Write(text), "write", kAdventureFile);
 }
 
 }  // namespace nubis

@@ -36,8 +36,7 @@ class PlainBlock {
     Line("         WEATHER_CHAR  1000,  9, 270, 1");
     if (r_.windFound && r_.windReported && r_.windSpeed >= 0 && r_.windSpeed2 >= 0 &&
         r_.windSpeed3 >= 0) {
-      Wind('1', "0", T(r_.windLayer1Top), Right(T(r_.windDirectionText), 3, ' '),
-           r_.windSpeed);
+      Wind('1', "0", T(r_.windLayer1Top), Right(T(r_.windDirectionText), 3, ' '), r_.windSpeed);
       Wind('2', T(r_.windLayer2Base), T(r_.windLayer2Top),
            Right(std::to_string(r_.windDirection2), 3, '0'), r_.windSpeed2);
       Wind('3', T(r_.windLayer2Top), T(r_.windLayer3Top),
@@ -50,11 +49,10 @@ class PlainBlock {
       if (r_.cloudLayerCount < 3) Line("         GOSUB HAUWEG");
       for (int k = 1; k <= r_.cloudLayerCount && k <= 3; ++k) {
         const CloudLayer& c = r_.cloudLayers[k - 1];
-        Line("         CLOUDS " + std::to_string(k) + "," +
-             Right(std::to_string(c.base), 5, ' ') + "," + Right(std::to_string(c.top), 5, ' ') +
-             "," + Right(T(c.name), 13, ' ') + "," + Right(T(c.coverageName), 11, ' ') + "," +
-             Right(std::to_string(c.turbulence), 3, ' ') + "," +
-             Right(std::to_string(c.spareValue), 3, ' ') + ", 1");
+        Line("         CLOUDS " + std::to_string(k) + "," + Right(std::to_string(c.base), 5, ' ') +
+             "," + Right(std::to_string(c.top), 5, ' ') + "," + Right(T(c.name), 13, ' ') + "," +
+             Right(T(c.coverageName), 11, ' ') + "," + Right(std::to_string(c.turbulence), 3, ' ') +
+             "," + Right(std::to_string(c.spareValue), 3, ' ') + ", 1");
       }
       if (r_.visibilityFound) Line("         VISIBILITY " + T(r_.visibilityText));
     }
@@ -108,12 +106,12 @@ class PlainBlock {
 
 // Values at the edges of each field: empty, blank, one character, the longest the field
 // holds, signs, zeros and the widths where padding stops.
-const std::vector<std::string_view> kPositions = {"0.00", "-0.45", "4.77", "-179.99",
+const std::vector<std::string_view> kPositions = {"0.00",  "-0.45",  "4.77",   "-179.99",
                                                   "89.99", "-89.99", "100.00", "-1234567.89"};
 const std::vector<std::string_view> kWmoNumbers = {"06240", "00000", "99999", "1", ""};
 const std::vector<std::string_view> kCodes = {"EHAM", "K", "ZZZ", ""};
-const std::vector<std::string_view> kNames = {"AMSTERDAM      ", "  LEADING", "",
-                                              "ABCDEFGHIJKLMNO", "'QUOTED'"};
+const std::vector<std::string_view> kNames = {"AMSTERDAM      ", "  LEADING", "", "ABCDEFGHIJKLMNO",
+                                              "'QUOTED'"};
 const std::vector<std::string_view> kHeights = {"0", "753", "", "  7 ", "99999", "-1234", " "};
 const std::vector<std::string_view> kDirectionTexts = {
     "050", "27", "5", "", "  9 ", "INT(RANDOM*360)+1", "ABCDEFGHIJKLMNOPQRST", "360"};
@@ -121,10 +119,10 @@ const std::vector<std::string_view> kCharacters = {"steady", "gusty", "", "g", "
 const std::vector<std::string_view> kGusts = {"0", "116", "", "-1530", "123456", " 5 "};
 const std::vector<std::string_view> kCloudNames = {"Cumulus     ", "Stratocumulus", "",
                                                    "  Userdefined", " "};
-const std::vector<std::string_view> kCoverages = {"Broken6   ", " ", "", "Scattered3",
-                                                  "Overcast", "ABCDEFGHIJ"};
-const std::vector<std::string_view> kVisibilities = {"CAVOK", "6.2", "", "CAVOKX", " CAVOK",
-                                                     "0.00", "ABCDEFGHIJKLMNOPQRST"};
+const std::vector<std::string_view> kCoverages = {"Broken6   ", " ",        "",
+                                                  "Scattered3", "Overcast", "ABCDEFGHIJ"};
+const std::vector<std::string_view> kVisibilities = {
+    "CAVOK", "6.2", "", "CAVOKX", " CAVOK", "0.00", "ABCDEFGHIJKLMNOPQRST"};
 const std::vector<std::string_view> kTemperatures = {"-05", "18", "0", "", "-70", " 5 ", "M05"};
 const std::vector<std::string_view> kAltitudes = {"5003", "10003", "", "3", "-1234", " 9 "};
 const std::vector<std::string_view> kPressures = {"29.92", "", "0.00", "999999", "30.0"};
@@ -133,8 +131,9 @@ const std::vector<std::string_view> kPressures = {"29.92", "", "0.00", "999999",
 // the largest and smallest of each type.
 std::vector<std::int32_t> EdgeNumbers(std::int32_t lowest, std::int32_t highest) {
   std::vector<std::int32_t> numbers;
-  for (std::int32_t n : {0, 1, -1, 5, -5, 9, -9, 10, -10, 99, -99, 100, -100, 999, -999, 1000,
-                         -1000, 9999, -9999, 10000, -10000, 99999, -99999}) {
+  for (std::int32_t n :
+       {0,    1,   -1,   5,    -5,    9,    -9,    10,    -10,    99,    -99,   100,
+        -100, 999, -999, 1000, -1000, 9999, -9999, 10000, -10000, 99999, -99999}) {
     if (n >= lowest && n <= highest) numbers.push_back(n);
   }
   numbers.push_back(lowest);
@@ -228,11 +227,10 @@ std::string WrittenBlocks(RunFixture& f, std::uint32_t first, std::uint32_t coun
 std::string FirstDifference(const std::string& written, const std::string& expected) {
   std::size_t at = 0;
   while (at < written.size() && at < expected.size() && written[at] == expected[at]) ++at;
-  const std::size_t lineStart = expected.rfind('\n', at) == std::string::npos
-                                    ? 0
-                                    : expected.rfind('\n', at) + 1;
-  return "written:  " + written.substr(lineStart, 100) + "\nexpected: " +
-         expected.substr(lineStart, 100);
+  const std::size_t lineStart =
+      expected.rfind('\n', at) == std::string::npos ? 0 : expected.rfind('\n', at) + 1;
+  return "written:  " + written.substr(lineStart, 100) +
+         "\nexpected: " + expected.substr(lineStart, 100);
 }
 
 TEST(StationBlockFormat, EveryFieldAtItsEdgesIsWrittenAsThePlainStatements) {
@@ -256,8 +254,8 @@ TEST(StationBlockFormat, NumbersAcrossTheirWidthsAreWrittenAsThePlainStatements)
   r.cloudLayerCount = 3;
   std::vector<std::int32_t> numbers;
   for (std::int32_t n = -1100; n <= 1100; ++n) numbers.push_back(n);
-  for (std::int32_t n : {9999, 10000, 10001, -9999, -10000, -10001, 32767, 32766, -32768, -32767,
-                         12345, -23456}) {
+  for (std::int32_t n :
+       {9999, 10000, 10001, -9999, -10000, -10001, 32767, 32766, -32768, -32767, 12345, -23456}) {
     numbers.push_back(n);
   }
   for (std::int32_t n : numbers) {
