@@ -1,6 +1,9 @@
 #include "run/ReportFilter.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "decode/GroupForm.h"
 #include "decode/StationDirectory.h"
@@ -171,6 +174,8 @@ inline bool HasByte(std::uint32_t word) {
   return ((word - 0x01010101u) & ~word & 0x80808080u) != 0;
 }
 
+__attribute__((noinline)) int CommonStartBytes(std::string_view part);
+
 // The common forms of a report's first part, "CCCC ddhhmmZ GROUP..." with "METAR " or
 // "SPECI " before it and AUTO after the time, as most reports begin: the station group
 // four characters, after it a time group of seven ending in Z, then a group of other
@@ -178,6 +183,63 @@ inline bool HasByte(std::uint32_t word) {
 // the station group begins when the part has such a form, which settles both questions
 // without a walk through the groups; else -1.
 int CommonStart(std::string_view part) {
+#if defined(__SSE2__)
+  const char* p = part.data();
+  const std::size_t size = part.size();
+  // Up to the third group and two characters of the group after it: 27 characters.
+  if (size < 27) return -1;
+  // Which of the first 27 characters are blanks, which digits: one bit each.
+  const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 11));
+  const __m128i blank = _mm_set1_epi8(' ');
+  const __m128i zero = _mm_set1_epi8('0');
+  const __m128i nine = _mm_set1_epi8(9);
+  const __m128i lowDigits = _mm_sub_epi8(low, zero);
+  const __m128i highDigits = _mm_sub_epi8(high, zero);
+  const std::uint32_t blanks =
+      static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, blank))) |
+      static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, blank))) << 11;
+  // Unsigned: a byte less '0' is a digit when it is at most 9.
+  const std::uint32_t digits =
+      static_cast<std::uint32_t>(
+          _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(lowDigits, nine), lowDigits))) |
+      static_cast<std::uint32_t>(
+          _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(highDigits, nine), highDigits)))
+          << 11;
+  unsigned station = 0;
+  if ((blanks & (1u << 4)) == 0) {
+    if ((blanks & (1u << 5)) == 0 ||
+        (std::memcmp(p, "METAR", 5) != 0 && std::memcmp(p, "SPECI", 5) != 0)) {
+      return -1;
+    }
+    station = 6;
+    if ((blanks & (1u << 10)) == 0) return -1;
+  }
+  // The station's four characters, none a blank; six digits, Z and a blank.
+  const unsigned time = station + 5;
+  if (((blanks >> station) & 0xFu) != 0 || ((digits >> time) & 0x3Fu) != 0x3Fu ||
+      (p[time + 6] | 0x20) != 'z' || (blanks & (1u << (time + 7))) == 0) {
+    return -1;
+  }
+  unsigned group = time + 8;
+  if ((blanks & (1u << group)) != 0) return -1;
+  if (std::memcmp(p + group, "AUTO", 4) == 0 && (blanks & (1u << (group + 4))) != 0) {
+    group += 5;
+    if ((blanks & (1u << group)) != 0) return -1;
+    // After METAR and AUTO the group begins at 24: its length the plain way.
+    if (group + 4 >= 27) return CommonStartBytes(part);
+  }
+  // The group's length, as far as it matters: less than three, three, four, or more.
+  const unsigned ends = (blanks >> (group + 1)) & 0xFu;
+  const unsigned length = ends == 0 ? 5 : 1 + static_cast<unsigned>(__builtin_ctz(ends));
+  return length == 3 || length == 4 ? -1 : static_cast<int>(station);
+#else
+  return CommonStartBytes(part);
+#endif
+}
+
+// CommonStart byte by byte.
+int CommonStartBytes(std::string_view part) {
   const char* p = part.data();
   const std::size_t size = part.size();
   // Up to the third group and two characters of the group after it: 27 characters.
@@ -307,32 +369,106 @@ inline bool PlainLine(TextScan& scan, const char* p, std::string_view& line, std
   return true;
 }
 
-// The report at `at`: taken and counted, `at` moved past it, or left.
-bool TakeOne(Taker& t, const char*& at) {
+// The report at `at` when it has one of the common forms, as most reports have: a
+// bulletin header before it or not, a first line that begins with its station group (or
+// METAR or SPECI) and its time and holds the group after them (CommonStart), lines that
+// continue it beginning with blanks, no more characters than a text holds, and no Z
+// beyond its own. Such a report is counted by its first line, with nothing trimmed or
+// joined. Taken and counted, `at` moved past it; false, nothing changed, for any other
+// report, which TakeOther looks at.
+bool TakeCommon(Taker& t, const char*& at) {
+  ScannedLine scanned;
+  std::string_view line;
+  std::size_t taken = 0;
+  if (!PlainLine(t.scan, at, line, taken, scanned)) return false;
+  const char* p = at + taken;
+  std::int32_t lines = 1;
+  std::string_view header;
+  if (line.size() >= 2 && line[0] == '#' && line[1] == '#') {
+    header = line;
+    if (!PlainLine(t.scan, p, line, taken, scanned)) return false;
+    p += taken;
+    ++lines;
+  }
+  if (line.size() < 27 || line[0] == ' ' || line[0] == '#') return false;
+  std::string_view first = line;
+  if (scanned.holdsEnd) {
+    // Whole on one line: the "=" ends it.
+    if (first.back() != '=') return false;
+    while (first.back() == '=') first.remove_suffix(1);
+  }
+  // The first line without its "=", or the first of several lines (with any blanks at
+  // its end, after which CommonStart finds no other group than it would without them).
+  const int common = CommonStart(first);
+  if (common < 0) return false;
+  const char* station = first.data() + common;
+  unsigned zs = scanned.zs;
+  // The report's lines as they stand in the file, for a second look at their Zs.
+  const char* lineAt[kMostLines];
+  std::size_t lineSize[kMostLines];
+  std::size_t lineCount = 1;
+  lineAt[0] = line.data();
+  lineSize[0] = line.size();
+  if (!scanned.holdsEnd) {
+    const char* const begins = line.data();
+    for (;;) {
+      if (lineCount == kMostLines) return false;
+      if (!PlainLine(t.scan, p, line, taken, scanned) || line.empty() || line[0] != ' ') {
+        return false;
+      }
+      lineAt[lineCount] = line.data();
+      lineSize[lineCount] = line.size();
+      ++lineCount;
+      p += taken;
+      zs += scanned.zs;
+      ++lines;
+      if (scanned.holdsEnd) break;
+    }
+    // The lines joined are at most as long as they are in the file.
+    if (static_cast<std::size_t>(p - begins) > kMaxText) return false;
+  }
+  // A Z after the report's own: the report may run into the next, which takes a second
+  // time group, a Z after six digits after a blank (or a line's start, which the join
+  // makes a blank). Where there is one, TakeOther tells.
+  if (zs > 1 && zs > OwnZs(station)) {
+    const char* const ownTime = station + 11;
+    for (std::size_t k = 0; k < lineCount; ++k) {
+      std::uint64_t bits[2];
+      t.scan.ZsFrom(lineAt[k], bits);
+      const char* const at = lineAt[k];
+      for (std::size_t half = 0; half < 2; ++half) {
+        for (std::uint64_t b = bits[half]; b != 0; b &= b - 1) {
+          const std::size_t i = 64 * half + static_cast<std::size_t>(__builtin_ctzll(b));
+          if (i >= lineSize[k]) break;
+          if (i < 6 || at + i == ownTime) continue;
+          bool digits = true;
+          for (std::size_t d = i - 6; d < i && digits; ++d) digits = at[d] >= '0' && at[d] <= '9';
+          if (digits && (i == 6 || at[i - 7] == ' ')) return false;
+        }
+      }
+    }
+  }
+  if (!Count(t, station)) return false;
+  FilterTally& tally = t.tally;
+  if (header.data() != nullptr) {
+    const std::string_view dayAndTime = header.substr(2, 6);
+    if (SixDigits(dayAndTime)) {
+      std::memcpy(tally.bulletinTime, dayAndTime.data(), sizeof tally.bulletinTime);
+      tally.hasBulletinTime = true;
+    }
+  }
+  tally.obsLinesRead += lines;
+  at = p;
+  return true;
+}
+
+// The report at `at` in any other form: taken and counted, `at` moved past it, or left.
+bool TakeOther(Taker& t, const char*& at) {
   ScannedLine scanned;
   std::string_view line;
   std::size_t taken = 0;
   if (!PlainLine(t.scan, at, line, taken, scanned)) return false;
   FilterTally& tally = t.tally;
-
-  // Most reports are one line that ends in "=" and begins in one of the common forms.
-  if (line.size() > 14 && line.back() == '=' && line[0] != ' ' && line[0] != '#') {
-    std::string_view report = line;
-    while (report.back() == '=') report.remove_suffix(1);
-    const int common = CommonStart(report);
-    if (common >= 0) {
-      const char* station = report.data() + common;
-      // A Z after the report's own: the report may run into the next, which the plain
-      // way counts and tells where.
-      const bool runsOn =
-          scanned.zs > 1 && scanned.zs > OwnZs(station) && RunsIntoNextAsRead(report);
-      if (!Count(t, station)) return false;
-      if (runsOn && tally.runOnCount++ == 0) tally.runOnFirstLine = tally.obsLinesRead + 1;
-      ++tally.obsLinesRead;
-      at += taken;
-      return true;
-    }
-  }
 
   // The report's lines, trimmed as they are joined; a bulletin header before it joins as
   // an empty line.
@@ -446,6 +582,9 @@ bool TakeOne(Taker& t, const char*& at) {
   at = p;
   return true;
 }
+
+// The report at `at`: taken and counted, `at` moved past it, or left.
+inline bool TakeOne(Taker& t, const char*& at) { return TakeCommon(t, at) || TakeOther(t, at); }
 
 }  // namespace
 

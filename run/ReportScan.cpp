@@ -166,4 +166,23 @@ void TextScan::MakeUpTo(std::size_t block) {
   }
 }
 
+void TextScan::ZsFrom(const char* p, std::uint64_t (&zs)[2]) {
+  const auto at = static_cast<std::size_t>(p - begin_);
+  const std::size_t block = at / 64;
+  const auto shift = static_cast<unsigned>(at % 64);
+  std::uint64_t bits[3] = {};
+  for (std::size_t k = 0; k < 3 && block + k <= wholeBlocks_; ++k) {
+    if (block + k >= made_) MakeUpTo(block + k);
+    bits[k] = masks_[block + k].zs;
+  }
+  // The bits from p on: those of its block above it, and the next blocks' below.
+  if (shift == 0) {
+    zs[0] = bits[0];
+    zs[1] = bits[1];
+  } else {
+    zs[0] = bits[0] >> shift | bits[1] << (64 - shift);
+    zs[1] = bits[1] >> shift | bits[2] << (64 - shift);
+  }
+}
+
 }  // namespace nubis

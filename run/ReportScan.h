@@ -55,6 +55,10 @@ class TextScan {
   // longer), `line` then as it stood. `most` is less than 128.
   bool Line(const char* p, std::size_t most, ScannedLine& line);
 
+  // The Zs of the 128 characters from `p` (within the text), one bit each: bit k of
+  // zs[0] for the character at p + k, of zs[1] for p + 64 + k; none past the text's end.
+  void ZsFrom(const char* p, std::uint64_t (&zs)[2]);
+
   const char* end() const { return end_; }
 
  private:
