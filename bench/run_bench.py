@@ -298,24 +298,48 @@ def screen_run(big):
             (SCREEN_RUN_FIXED, SCREEN_RUN_FACTOR, allowed * 1e3, best * 1e3))
 
 
+def spawn_cpu(command, cwd):
+    """CPU time (user and system, the exec included) and wall time in seconds of one run
+    of `command`, started without a shell, its output thrown away."""
+    null = [(os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0),
+            (os.POSIX_SPAWN_OPEN, 2, os.devnull, os.O_WRONLY, 0)]
+    here = os.getcwd()
+    os.chdir(cwd)
+    try:
+        started = time.perf_counter()
+        pid = os.posix_spawn(command[0], command, os.environ, file_actions=null)
+        _, _, usage = os.wait4(pid, 0)
+        elapsed = time.perf_counter() - started
+    finally:
+        os.chdir(here)
+    return usage.ru_utime + usage.ru_stime, elapsed
+
+
 def empty_run(start):
     """nubis-run over an empty observation file: the station list and settings read, the
-    directories locked, nothing to write (it ends with 65)."""
+    directories locked, nothing to write (it ends with 65); beside /bin/true, the start
+    and end of a process alone, each run in turn with the other."""
     print("\n== Start-up of nubis-run (an empty file, 2000 stations) ==\n")
     empty = os.path.join(start, "OBS", "EMPTY.OBS")
     open(empty, "wb").close()
-    times = []
-    for _ in range(21):
-        started = time.perf_counter()
-        subprocess.run([NUBIS_RUN, os.path.join("OBS", "EMPTY.OBS")], cwd=start,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        times.append(time.perf_counter() - started)
+    run = [NUBIS_RUN, os.path.join("OBS", "EMPTY.OBS")]
+    true = [shutil.which("true") or "/bin/true"]
+    cpu, wall, true_cpu = [], [], []
+    for _ in range(201):
+        used, elapsed = spawn_cpu(run, start)
+        cpu.append(used)
+        wall.append(elapsed)
+        true_cpu.append(spawn_cpu(true, start)[0])
     os.remove(empty)
-    best = min(times)
-    print("nubis-run over an empty file: %.2f ms (best of %d; median %.2f ms)" %
-          (best * 1e3, len(times), statistics.median(times) * 1e3))
-    verdict(best <= EMPTY_RUN_TARGET, "an empty run within %.0f ms: %.2f ms" %
-            (EMPTY_RUN_TARGET * 1e3, best * 1e3))
+    median = statistics.median(cpu)
+    true_median = statistics.median(true_cpu)
+    print("nubis-run over an empty file: %.2f ms CPU (median of %d), wall best %.2f ms, "
+          "median %.2f ms" % (median * 1e3, len(cpu), min(wall) * 1e3,
+                              statistics.median(wall) * 1e3))
+    print("/bin/true beside it: %.2f ms CPU (median), %.1fx" %
+          (true_median * 1e3, median / true_median if true_median > 0 else float("inf")))
+    verdict(median <= EMPTY_RUN_TARGET, "an empty run within %.0f ms: %.2f ms CPU (median; "
+            "/bin/true %.2f ms)" % (EMPTY_RUN_TARGET * 1e3, median * 1e3, true_median * 1e3))
 
 
 def same_outputs():
