@@ -110,22 +110,47 @@ bool HundredthsOf(double value, bool& negative, std::uint64_t& hundredths) {
 
 }  // namespace
 
-Str TwoDecimals(double value) {
+namespace {
+
+// TwoDecimals of `value` written into the end of `buffer`, backwards: the text, or an
+// empty view for a number that HundredthsOf does not take. Digits are written two at a
+// time: four positions are written for each kept station, and a text of 255 characters
+// and a conversion call for each cost more than the digits.
+std::string_view WriteTwoDecimals(double value, char (&buffer)[32]) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
   if (value == 0) value = 0;  // no "-0.00"
   bool negative = false;
   std::uint64_t hundredths = 0;
-  if (HundredthsOf(value, negative, hundredths)) {
-    char digits[24];
-    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, hundredths / 100);
-    (void)ec;  // 24 characters hold any 64-bit number
-    Str text;
-    if (negative) text += '-';
-    text += std::string_view(digits, static_cast<std::size_t>(end - digits));
-    text += '.';
-    text += static_cast<char>('0' + hundredths % 100 / 10);
-    text += static_cast<char>('0' + hundredths % 10);
-    return text;
+  if (!HundredthsOf(value, negative, hundredths)) return std::string_view();
+  char* const end = buffer + sizeof buffer;
+  char* p = end - 2;
+  std::memcpy(p, kPairs + 2 * (hundredths % 100), 2);
+  *--p = '.';
+  std::uint64_t w = hundredths / 100;  // at most 20 digits
+  while (w >= 100) {
+    p -= 2;
+    std::memcpy(p, kPairs + 2 * (w % 100), 2);
+    w /= 100;
   }
+  if (w >= 10) {
+    p -= 2;
+    std::memcpy(p, kPairs + 2 * w, 2);
+  } else {
+    *--p = static_cast<char>('0' + w);
+  }
+  if (negative) *--p = '-';
+  return std::string_view(p, static_cast<std::size_t>(end - p));
+}
+
+}  // namespace
+
+Str TwoDecimals(double value) {
+  char digits[32];
+  const std::string_view written = WriteTwoDecimals(value, digits);
+  if (!written.empty()) return Str(written);
   // to_chars with a precision writes what printf's "%.2f" writes. The text was printed
   // into 64 bytes, so it keeps at most 63 characters.
   constexpr std::size_t kPrinted = 63;
@@ -133,8 +158,8 @@ Str TwoDecimals(double value) {
   const auto [end, ec] =
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
   (void)ec;  // 400 characters hold any double with two decimals
-  const auto length = static_cast<std::size_t>(end - buffer);
-  return Str(std::string_view(buffer, length < kPrinted ? length : kPrinted));
+  const auto printed = static_cast<std::size_t>(end - buffer);
+  return Str(std::string_view(buffer, printed < kPrinted ? printed : kPrinted));
 }
 
 double PositionToSeconds(std::string_view text) {
@@ -155,9 +180,8 @@ double ShortLongitudeDifference(double longitude, double other) {
   return std::remainder(difference, 2 * kHalfRound);
 }
 
-bool IsInsideArea(double fromLatitude, double fromLongitude, double toLatitude,
-                  double toLongitude, double stationLatitude, double stationLongitude,
-                  std::int16_t width) {
+bool IsInsideArea(double fromLatitude, double fromLongitude, double toLatitude, double toLongitude,
+                  double stationLatitude, double stationLongitude, std::int16_t width) {
   // Any other area measures in its plane exactly as it always has, so that it keeps its
   // stations to the last arc-second.
   const bool shortWay = CrossesDateLine(fromLongitude, toLongitude);
@@ -180,8 +204,7 @@ AreaSeconds ReadAreaSeconds(const RunState& state) {
   return area;
 }
 
-bool StationInsideArea(const AreaSeconds& area, const StationDirectory& stations,
-                       std::uint16_t n) {
+bool StationInsideArea(const AreaSeconds& area, const StationDirectory& stations, std::uint16_t n) {
   return IsInsideArea(area.fromLatitude, area.fromLongitude, area.toLatitude, area.toLongitude,
                       stations.latitudeSeconds(n), stations.longitudeSeconds(n), area.width);
 }
@@ -200,6 +223,18 @@ bool StationInRunArea(Run& run, std::uint16_t n) {
 }
 
 namespace {
+
+// TwoDecimals of `value` stored into `text`, written in place where it can be.
+template <std::size_t N>
+void SetTwoDecimals(Text<N>& text, double value) {
+  char digits[32];
+  const std::string_view written = WriteTwoDecimals(value, digits);
+  if (!written.empty()) {
+    text = written;
+  } else {
+    text = TwoDecimals(value);
+  }
+}
 
 // The first steps of every selection: the station fields emptied, and a code of capital
 // letters counted as read. False for any other code, which is not counted at all.
@@ -247,16 +282,18 @@ bool SelectStation(Run& run, std::string_view group) {
   const double lat = run.stations.latitudeDegrees(i);
   const double lon = run.stations.longitudeDegrees(i);
   // The weather line runs 20 degrees north and south of the station, cut at the poles.
-  const double north = lat + kWeatherLineOffset < kPoleLimit ? lat + kWeatherLineOffset
-                                                             : kPoleReplacement;
-  const double south = lat - kWeatherLineOffset > -kPoleLimit ? lat - kWeatherLineOffset
-                                                              : -kPoleReplacement;
+  const double north =
+      lat + kWeatherLineOffset < kPoleLimit ? lat + kWeatherLineOffset : kPoleReplacement;
+  const double south =
+      lat - kWeatherLineOffset > -kPoleLimit ? lat - kWeatherLineOffset : -kPoleReplacement;
   const int latSign = run.state.latitudeSign;
   const int lonSign = run.state.longitudeSign;
-  r.weatherNorthText = TwoDecimals(north * latSign);
-  r.weatherSouthText = TwoDecimals(south * latSign);
-  r.latitudeText = TwoDecimals(lat * latSign);
-  r.longitudeText = TwoDecimals(lon * lonSign);
+  // Formatted here, once for each station in a run: a run keeps a station once, and
+  // most runs keep few of the stations loaded.
+  SetTwoDecimals(r.weatherNorthText, north * latSign);
+  SetTwoDecimals(r.weatherSouthText, south * latSign);
+  SetTwoDecimals(r.latitudeText, lat * latSign);
+  SetTwoDecimals(r.longitudeText, lon * lonSign);
   ++counters.stationsWritten;
   return true;
 }

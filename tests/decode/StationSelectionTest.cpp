@@ -199,6 +199,11 @@ TEST_F(SelectStationTest, WritesSignedOutputPositionsAndWeatherLineEnds) {
       {-7500, 1000, 1, 1, "-75.00", "10.00", "-55.00", "-89.99"},
       {-3356, 1000, -1, 1, "33.56", "10.00", "13.56", "53.56"},
       {0, 0, -1, -1, "0.00", "0.00", "-20.00", "20.00"},  // never "-0.00"
+      // Below one degree either side, the longest longitude, and the cuts in the south.
+      {-5, -1, 1, -1, "-0.05", "0.01", "19.95", "-20.05"},
+      {9, 5, 1, 1, "0.09", "0.05", "20.09", "-19.91"},
+      {6999, -17999, -1, 1, "-69.99", "-179.99", "-89.99", "-49.99"},
+      {-7000, 17999, -1, -1, "70.00", "-179.99", "50.00", "89.99"},  // -90 is not above -90
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.latHundredths << " sign " << c.latSign);
