@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <ostream>
+#include <type_traits>
 
 #include "decode/Exact.h"
 #include "decode/GroupForm.h"
@@ -207,7 +209,10 @@ bool DecodeCloudGroup(Run& run, std::string_view whole, const GroupForm& form) {
     return false;
   }
   const GroupForm& verticalForm = form;
-  CloudLayer layer;
+  // The layer is made in its slot of the report's groups, which counts it only once it
+  // has a coverage; a slot past the count is never read.
+  static_assert(std::is_trivially_destructible_v<CloudLayer>);
+  CloudLayer& layer = *::new (&report.cloudGroups[report.cloudGroupCount]) CloudLayer;
   Text<2> givenType;
   if (vertical) {
     // The sky cannot be seen: fog from the ground up to the height the observer can see
@@ -278,7 +283,7 @@ bool DecodeCloudGroup(Run& run, std::string_view whole, const GroupForm& form) {
 
   if (layer.coverage == 0) return false;
   layer.groupText = g;
-  report.cloudGroups[report.cloudGroupCount++] = layer;
+  ++report.cloudGroupCount;
   // The first three fill the slots as they come; which layers are kept is decided once
   // the report has been read.
   if (report.cloudLayerCount < report.cloudLayers.size()) {

@@ -61,7 +61,7 @@ bool ReadFullWind(std::string_view g, WindForm& w) {
   }
   for (int i = 0; i < 3; ++i) w.directionText[i] = g[static_cast<std::size_t>(i)];
   g.remove_prefix(3);
-  const std::size_t gustAt = g.find('G');
+  const std::size_t gustAt = FindChar(g, 'G');
   if (!Speed(g.substr(0, gustAt), w.speed)) return false;
   if (gustAt != std::string_view::npos) {
     if (!Speed(g.substr(gustAt + 1), w.gust)) return false;
@@ -75,7 +75,7 @@ bool ReadFullWind(std::string_view g, WindForm& w) {
 // Digits and slashes, at least one slash, five or six characters; then, optionally, G
 // and two or three digits or slashes.
 bool ReadSlashWind(std::string_view g) {
-  const std::size_t gustAt = g.find('G');
+  const std::size_t gustAt = FindChar(g, 'G');
   const std::string_view mean = g.substr(0, gustAt);
   if (mean.size() != 5 && mean.size() != 6) return false;
   bool slash = false;
@@ -118,7 +118,7 @@ bool IsDirectionSuffix(std::string_view s) {
 // exact fraction; a denominator of 0 makes no fraction.
 bool ReadFraction(std::string_view g, bool twoDigitNumerator, std::int64_t& numerator,
                   std::int64_t& denominator) {
-  const std::size_t slash = g.find('/');
+  const std::size_t slash = FindChar(g, '/');
   if (slash == std::string_view::npos) return false;
   const std::string_view top = g.substr(0, slash);
   const std::string_view bottom = g.substr(slash + 1);

@@ -31,4 +31,12 @@ inline bool Contains(std::string_view group, std::string_view part) {
 
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Where `c` first occurs in the group, or npos: find, as a plain loop for the same reason.
+inline std::size_t FindChar(std::string_view group, char c) {
+  for (std::size_t i = 0; i < group.size(); ++i) {
+    if (group[i] == c) return i;
+  }
+  return std::string_view::npos;
+}
+
 }  // namespace nubis

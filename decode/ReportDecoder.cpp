@@ -210,7 +210,7 @@ int SkipModifiers(Groups& words, int k) {
 // The observation time: a group with a Z, or a whole number.
 bool IsObservationTime(std::string_view group) {
   std::int32_t number = 0;
-  return group.find('Z') != std::string_view::npos || ReadWholeNumber(group, number);
+  return FindChar(group, 'Z') != std::string_view::npos || ReadWholeNumber(group, number);
 }
 
 // The first group after the station's modifiers, its observation time and the

@@ -496,6 +496,7 @@ TEST(GroupContainsTest, FindsAPartWhereStringSearchFindsIt) {
     for (std::string_view p : parts) {
       EXPECT_EQ(Contains(g, p), g.find(p) != std::string_view::npos) << g << " / " << p;
     }
+    for (char c : {'B', 'N', '/', 'C', 'Z'}) EXPECT_EQ(g.find(c), FindChar(g, c)) << g << " / " << c;
   }
 }
 
