@@ -64,19 +64,21 @@ class LineGroups {
     // A bit for every character and one more word of none, so that a run always ends.
     std::uint64_t map[kMapped / 64 + 1] = {};
     const std::size_t size = text_.size();
-    for (std::size_t at = 0; at < size; at += 8) {
+    // Whole steps of eight characters, then the rest of the line.
+    const std::size_t whole = size / 8 * 8;
+    for (std::size_t at = 0; at < whole; at += 8) {
+      std::uint64_t chars;
+      std::memcpy(&chars, text_.data() + at, 8);
+      map[at / 64] |= Marks(chars) << (at % 64);
+    }
+    if (whole < size) {
+      const std::size_t n = size - whole;
       std::uint64_t chars = 0;
-      const std::size_t n = size - at < 8 ? size - at : 8;
-      if (n == 8) {
-        std::memcpy(&chars, text_.data() + at, 8);
-      } else {
-        for (std::size_t i = 0; i < n; ++i) {
-          chars |= std::uint64_t{static_cast<unsigned char>(text_[at + i])} << (8 * i);
-        }
+      for (std::size_t i = 0; i < n; ++i) {
+        chars |= std::uint64_t{static_cast<unsigned char>(text_[whole + i])} << (8 * i);
       }
-      std::uint64_t marks = Marks(chars);
-      if (n < 8) marks &= (std::uint64_t{1} << n) - 1;
-      map[at / 64] |= marks << (at % 64);
+      const std::uint64_t marks = Marks(chars) & ((std::uint64_t{1} << n) - 1);
+      map[whole / 64] |= marks << (whole % 64);
     }
     // A group begins at a mark after a character without one (or at the line's start)
     // and ends at the first character without a mark after it; the starts and the ends

@@ -55,24 +55,25 @@ bool IsPressureGroup(std::string_view g) {
   return g.starts_with("QNH") && fourDigitsAt(3);
 }
 
+// A form is made anew in the place of the one before it, which needs no destruction.
+static_assert(std::is_trivially_destructible_v<GroupForm>);
+
 // The groups of one report from the first one after the time on, each cut to the
 // group length, as the ordered tests read them. Each group is classified once: a
 // group looked at ahead (the variable sector after the wind, the fraction after whole
 // miles) keeps its form for its own turn.
-// A form is made anew in the place of the one before it, which needs no destruction.
-static_assert(std::is_trivially_destructible_v<GroupForm>);
-
 class ReportGroups {
  public:
   explicit ReportGroups(const LineGroups& words) : words_(words) {}
 
   std::string_view At(int n) { return Cut(words_.At(n)); }
 
-  const GroupForm& Form(int n) {
+  // The form of group n, which is `group` as At gives it.
+  const GroupForm& Form(int n, std::string_view group) {
     if (n != formIndex_) {
       // Made in its place rather than copied there: the form has some sixty bytes, and
       // every group of the report takes one.
-      ::new (&form_) GroupForm(ClassifyGroup(At(n)));
+      ::new (&form_) GroupForm(ClassifyGroup(group));
       formIndex_ = n;
     }
     return form_;
@@ -127,7 +128,7 @@ bool DecodeGroup(Run& run, ReportGroups& groups, int& k) {
   DecodedReport& r = run.report;
   groups.Advance(k);
   const std::string_view g = groups.At(k);
-  const GroupForm& form = groups.Form(k);
+  const GroupForm& form = groups.Form(k, g);
   if (!r.windFound && form.Has(GroupForm::kWind)) {
     r.windSpeed = DecodeWindGroup(run, form);
     Append(run, g);
