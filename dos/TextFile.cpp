@@ -18,8 +18,13 @@ namespace nubis::dos {
 namespace {
 
 // Output is flushed in blocks of this size, so that a full disk shows at the write
-// that meets it.
-constexpr std::size_t kBufferSize = 4096;
+// that meets it. An adventure of a few hundred stations is a few hundred kilobytes,
+// written a station block (about a kilobyte) at a time: in blocks of 4 KiB the write
+// calls took about a tenth of the time of a kept report.
+constexpr std::size_t kBufferSize = 64 * 1024;
+// What a buffer holds beyond a block before it is written: the longest text written at
+// once, a station block or a line, so that the buffer does not grow for it.
+constexpr std::size_t kBufferSlack = 4096;
 // Input is read in larger blocks: an observation file of a million reports is 75 MB,
 // and the run should take little more time than reading it.
 constexpr std::size_t kReadBufferSize = 128 * 1024;
@@ -207,10 +212,10 @@ std::string_view TextFile::Unread() const {
 void TextFile::Append(std::string_view text, std::string_view end) {
   const std::size_t needed = outSize_ + text.size() + end.size();
   if (needed > outCapacity_) {
-    // Room for a block and the longest line that can end it, so that the buffer grows
-    // once and then only for a text longer than any line; and after a failed flush,
-    // for what stays to be written.
-    std::size_t capacity = outCapacity_ == 0 ? kBufferSize + 512 : outCapacity_ * 2;
+    // Room for a block and the longest text that can end it, so that the buffer grows
+    // once and then only for a text longer than any line or station block; and after a
+    // failed flush, for what stays to be written.
+    std::size_t capacity = outCapacity_ == 0 ? kBufferSize + kBufferSlack : outCapacity_ * 2;
     if (capacity < needed) capacity = needed;
     std::unique_ptr<char[]> grown(new char[capacity]);
     if (outSize_ != 0) std::memcpy(grown.get(), out_.get(), outSize_);
