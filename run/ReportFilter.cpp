@@ -182,7 +182,7 @@ __attribute__((noinline)) int CommonStartBytes(std::string_view part);
 // than three or four characters (no modifier, no NIL), each after a single blank. Where
 // the station group begins when the part has such a form, which settles both questions
 // without a walk through the groups; else -1.
-int CommonStart(std::string_view part) {
+inline int CommonStart(std::string_view part) {
 #if defined(__SSE2__)
   const char* p = part.data();
   const std::size_t size = part.size();
@@ -309,7 +309,7 @@ struct Taker {
 // Counts a report of the station group at `station` (four characters) that the run
 // does not keep (a group that is not four letters counts nothing); false, counting
 // nothing, for a station whose verdict is kAsk, which becomes `ask`.
-bool Count(Taker& t, const char* station) {
+inline bool Count(Taker& t, const char* station) {
   // Four letters of either case, all four at once: without the bit of small letters a
   // byte is a capital letter when it lies in 41h-5Ah; bytes of 80h and more are none.
   std::uint32_t code;

@@ -143,8 +143,13 @@ TextScan::TextScan(const char* begin, const char* end, std::vector<BlockMasks>& 
       end_(end),
       masks_(masks),
       wholeBlocks_(static_cast<std::size_t>(end - begin) / 64) {
-  // The whole blocks and the last, partial (or empty) one after them.
-  if (masks_.size() < wholeBlocks_ + 1) masks_.resize(wholeBlocks_ + 1);
+  // The whole blocks, the last, partial (or empty) one after them, and two more of
+  // nothing but control characters, so that a line's bitmaps are read from three blocks
+  // without a test of where the text ends.
+  if (masks_.size() < wholeBlocks_ + 3) masks_.resize(wholeBlocks_ + 3);
+  for (std::size_t k = wholeBlocks_ + 1; k < wholeBlocks_ + 3; ++k) {
+    masks_[k] = BlockMasks{~std::uint64_t{0}, 0, 0};
+  }
 }
 
 void TextScan::MakeUpTo(std::size_t block) {
@@ -162,7 +167,7 @@ void TextScan::MakeUpTo(std::size_t block) {
     const auto rest = static_cast<std::size_t>(end_ - begin_) - 64 * wholeBlocks_;
     if (rest != 0) std::memcpy(last, begin_ + 64 * wholeBlocks_, rest);
     ScanBlocks(last, 1, masks_.data() + wholeBlocks_);
-    made_ = wholeBlocks_ + 1;
+    made_ = wholeBlocks_ + 3;
   }
 }
 

@@ -81,35 +81,30 @@ inline unsigned Ones(std::uint64_t bits) {
 
 inline bool TextScan::Line(const char* p, std::size_t most, ScannedLine& line) {
   const auto at = static_cast<std::size_t>(p - begin_);
-  std::size_t block = at / 64;
-  unsigned shift = static_cast<unsigned>(at % 64);
-  std::size_t length = 0;
-  bool holdsEnd = false;
-  unsigned zs = 0;
-  for (;;) {
-    if (block >= made_) MakeUpTo(block);
-    const BlockMasks& m = masks_[block];
-    const std::uint64_t control = m.control >> shift;
-    if (control != 0) {
-      const auto n = static_cast<unsigned>(__builtin_ctzll(control));
-      const std::uint64_t before = (std::uint64_t{1} << n) - 1;
-      holdsEnd = holdsEnd || ((m.ends >> shift) & before) != 0;
-      zs += Ones((m.zs >> shift) & before);
-      length += n;
-      break;
-    }
-    holdsEnd = holdsEnd || (m.ends >> shift) != 0;
-    zs += Ones(m.zs >> shift);
-    length += 64 - shift;
-    if (length > most) return false;
-    ++block;
-    shift = 0;
-  }
+  const std::size_t block = at / 64;
+  const auto shift = static_cast<unsigned>(at % 64);
+  if (block + 2 >= made_) MakeUpTo(block + 2);
+  const BlockMasks* m = masks_.data() + block;
+  // The bits of the 128 characters from p on, read from three blocks: those of the
+  // first 64 and those of the next 64, without a branch on where the line ends.
+  auto from = [shift](std::uint64_t first, std::uint64_t next) {
+    return first >> shift | (next << 1) << (63 - shift);
+  };
+  const std::uint64_t control0 = from(m[0].control, m[1].control);
+  const std::uint64_t control1 = from(m[1].control, m[2].control);
+  if ((control0 | control1) == 0) return false;  // a line of 128 characters or more
+  const unsigned length = control0 != 0
+                              ? static_cast<unsigned>(__builtin_ctzll(control0))
+                              : 64 + static_cast<unsigned>(__builtin_ctzll(control1));
   if (length > most) return false;
+  const std::uint64_t before0 =
+      length >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << length) - 1;
+  const std::uint64_t before1 = length >= 64 ? (std::uint64_t{1} << (length - 64)) - 1 : 0;
+  line.holdsEnd = ((from(m[0].ends, m[1].ends) & before0) |
+                   (from(m[1].ends, m[2].ends) & before1)) != 0;
+  line.zs = Ones(from(m[0].zs, m[1].zs) & before0) + Ones(from(m[1].zs, m[2].zs) & before1);
   const auto left = static_cast<std::size_t>(end_ - p);
   line.stop = length < left ? p + length : end_;
-  line.holdsEnd = holdsEnd;
-  line.zs = zs;
   return true;
 }
 
