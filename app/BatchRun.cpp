@@ -184,7 +184,8 @@ void WarnAboutReports(MessageSink& sink, const Run& run, std::string_view obsFil
 }  // namespace
 
 int BatchRunMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                 dos::Clock& clock, bool filterReports) {
+                 dos::Clock& clock, bool filterReports,
+                 const Run::ParallelReading* parallel) {
   cli::CommandLine line;
   if (auto status = cli::ParseCommandLine(kProgram, kOptions, args, line, out, err)) {
     return *status;
@@ -241,6 +242,7 @@ int BatchRunMain(const std::vector<std::string>& args, std::ostream& out, std::o
   Run run(stations, clock, sink);
   run.standardOutput = &out;
   run.filterReports = filterReports;
+  if (parallel != nullptr) run.parallelReading = *parallel;
   if (listStations) {
     // The area as a run reads it, without the run.
     run.parameters = p;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/CommandLine.h"
+#include "context/Run.h"
 #include "dos/Clock.h"
 
 namespace nubis {
@@ -23,8 +24,10 @@ inline constexpr int kUsageError = cli::kUsageError;
 // SIGTERM or SIGHUP before the run's files are in place with 128 + the signal. From the
 // run on, those signals only note a break until the process exits: call it last.
 // `filterReports` false reads every report the plain way (Run::filterReports), to
-// compare the two.
+// compare the two; `parallel`, when given, says when the filter uses several threads
+// (Run::parallelReading), to compare one thread with several.
 int BatchRunMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                 dos::Clock& clock, bool filterReports = true);
+                 dos::Clock& clock, bool filterReports = true,
+                 const Run::ParallelReading* parallel = nullptr);
 
 }  // namespace nubis

@@ -138,6 +138,20 @@ struct Run {
   // outputs byte for byte, only slower: for comparing the two.
   bool filterReports = true;
 
+  // When the filter looks at a large regular file on several threads at once
+  // (run/ParallelFilter.h), with the outputs byte for byte those of one thread: for a
+  // regular file of at least `minimumSize` bytes, in a run that shows no progress box.
+  // `threads` helpers, each looking at `windowSize` bytes at a time; 0 helpers: one
+  // fewer than the processors the program may use, at most a few, and none on a single
+  // processor. Tests set a small size, window and count.
+  struct ParallelReading {
+    std::uint64_t minimumSize = 6u << 20;
+    std::size_t windowSize = 32u << 10;
+    unsigned threads = 0;
+    // Set by the run: how many stretches of the helpers it took (for tests).
+    std::int64_t stretchesTaken = 0;
+  } parallelReading;
+
   dos::TextFile obsFile;
   dos::TextFile adventureFile;
   dos::TextFile listingFile;

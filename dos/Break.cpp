@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <array>
@@ -88,6 +89,17 @@ BreakGuard::~BreakGuard() {
   for (std::size_t i = 0; i < kBreakSignals.size(); ++i) {
     sigaction(kBreakSignals[i], &previousActions[i], nullptr);
   }
+}
+
+BreakSignalsBlocked::BreakSignalsBlocked() {
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  for (const int signal : kBreakSignals) sigaddset(&blocked, signal);
+  pthread_sigmask(SIG_BLOCK, &blocked, &previous_);
+}
+
+BreakSignalsBlocked::~BreakSignalsBlocked() {
+  pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
 }
 
 int BreakGuard::Pending() {

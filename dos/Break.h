@@ -11,6 +11,8 @@
 // Guards nest: an inner one changes nothing, and the handlers that were there before
 // the outermost come back when it ends.
 
+#include <signal.h>
+
 namespace nubis::dos {
 
 class BreakGuard {
@@ -30,6 +32,21 @@ class BreakGuard {
 
  private:
   bool kept_ = false;
+};
+
+// While one lives, the three signals are blocked in the thread that made it (and the
+// mask it had comes back when it ends). Threads started meanwhile begin with them
+// blocked, so that a signal goes to a thread that looks at the break: for threads that
+// help with a piece of work and leave the break to the thread that started them.
+class BreakSignalsBlocked {
+ public:
+  BreakSignalsBlocked();
+  ~BreakSignalsBlocked();
+  BreakSignalsBlocked(const BreakSignalsBlocked&) = delete;
+  BreakSignalsBlocked& operator=(const BreakSignalsBlocked&) = delete;
+
+ private:
+  sigset_t previous_;  // the thread's signal mask before
 };
 
 // For a signal handler (async-signal-safe): notes `signal` as the break unless one is

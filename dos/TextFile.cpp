@@ -54,6 +54,9 @@ int TextFile::OpenRead(std::string_view dosPath) {
   }
   fd_ = fd;
   waitsForInput_ = S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode) || S_ISSOCK(st.st_mode);
+  regular_ = S_ISREG(st.st_mode);
+  sizeAtOpen_ = regular_ && st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+  bufferOffset_ = 0;
   writing_ = false;
   name_ = std::string(dosPath);
   buffer_.clear();
@@ -108,6 +111,7 @@ int TextFile::OpenForWriting(int fd, std::string_view dosPath) {
 }
 
 int TextFile::Fill() {
+  bufferOffset_ += buffer_.size();
   char* room = buffer_.Room(kReadBufferSize);
   position_ = 0;
   ssize_t length;
@@ -119,7 +123,9 @@ int TextFile::Fill() {
       errno = EINTR;
       break;
     }
-    length = ::read(fd_, room, kReadBufferSize);
+    // A regular file is read at the buffer's offset, which SkipTo may have moved on.
+    length = regular_ ? ::pread(fd_, room, kReadBufferSize, static_cast<off_t>(bufferOffset_))
+                      : ::read(fd_, room, kReadBufferSize);
     if (length >= 0 || (errno != EINTR && errno != EAGAIN)) break;
   }
   if (length < 0) {
@@ -202,6 +208,50 @@ int TextFile::ReadLineView(std::string_view& line, std::size_t maxLength, std::s
   const int error = ReadLine(spare, maxLength);
   line = spare;
   return error;
+}
+
+int TextFile::SkipTo(std::uint64_t offset) {
+  if (!IsOpen() || writing_) return kFileNotOpenForInput;
+  if (offset <= bufferOffset_ + buffer_.size()) {
+    position_ = static_cast<std::size_t>(offset - bufferOffset_);
+    return kOk;
+  }
+  if (!regular_) return kFileNotOpenForInput;
+  // An empty buffer that begins at the offset: the next read fills it from there.
+  buffer_.clear();
+  bufferOffset_ = offset;
+  position_ = 0;
+  endOfText_ = 0;
+  endOfData_ = false;
+  return kOk;
+}
+
+void TextFile::Provide(std::string_view text) {
+  if (!IsOpen() || writing_ || !regular_ || position_ < buffer_.size()) return;
+  bufferOffset_ += buffer_.size();
+  const std::size_t size = std::min(text.size(), kReadBufferSize);
+  char* room = buffer_.Room(kReadBufferSize);
+  if (size != 0) std::memcpy(room, text.data(), size);
+  buffer_.SetSize(size);
+  position_ = 0;
+  const void* eot = std::memchr(room, kEndOfText, size);
+  endOfText_ = eot != nullptr ? static_cast<std::size_t>(static_cast<const char*>(eot) - room) : size;
+  endOfData_ = false;
+}
+
+int TextFile::ReadAt(std::uint64_t offset, char* to, std::size_t size, std::size_t& got) const {
+  got = 0;
+  if (!IsOpen() || writing_) return kFileNotOpenForInput;
+  while (got < size) {
+    const ssize_t length = ::pread(fd_, to + got, size - got, static_cast<off_t>(offset + got));
+    if (length < 0) {
+      if (errno == EINTR) continue;
+      return IoErrorFromErrno(errno, false);
+    }
+    if (length == 0) break;
+    got += static_cast<std::size_t>(length);
+  }
+  return kOk;
 }
 
 std::string_view TextFile::Unread() const {

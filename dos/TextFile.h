@@ -4,6 +4,7 @@
 // returns a DOS I/O error number (IoError.h), so the caller can test each one.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,6 +45,25 @@ class TextFile {
   std::string_view Unread() const;
   // Takes the first n characters of Unread() as read (n at most its size).
   void Skip(std::size_t n) { position_ += n; }
+
+  // For reading a regular file in several places at once. Whether the file open for
+  // reading is a regular file, and its size when it was opened.
+  bool IsRegularFile() const { return regular_; }
+  std::uint64_t SizeAtOpen() const { return sizeAtOpen_; }
+  // The offset in the file of the next character to be read.
+  std::uint64_t Offset() const { return bufferOffset_ + position_; }
+  // Takes everything before `offset`, a later offset than Offset() in a regular file
+  // and before any Ctrl-Z, as read, without reading what lies between: within the
+  // buffer the position moves, beyond it the next read begins there.
+  int SkipTo(std::uint64_t offset);
+  // Takes `text`, read elsewhere from the file at Offset(), as the next characters read,
+  // in place of a read (at most a buffer's size of them): for a regular file whose
+  // buffer is all taken. Anything else leaves the file as it is.
+  void Provide(std::string_view text);
+  // Reads up to `size` characters from `offset` into `to`, `got` how many, without
+  // moving the file's position (fewer only at the end of the file). Safe to call from
+  // several threads at once, also while the file is read the usual way.
+  int ReadAt(std::uint64_t offset, char* to, std::size_t size, std::size_t& got) const;
   // Writes text and a CR LF.
   int WriteLine(std::string_view text);
   // Writes text without a line end.
@@ -106,6 +126,10 @@ class TextFile {
   // not again for each line.
   std::size_t endOfText_ = 0;
   bool endOfData_ = false;
+  bool regular_ = false;
+  std::uint64_t sizeAtOpen_ = 0;
+  // The offset in the file of the buffer's first character.
+  std::uint64_t bufferOffset_ = 0;
 };
 
 }  // namespace nubis::dos

@@ -1,5 +1,6 @@
 #include "run/ReportFilter.h"
 
+#include <algorithm>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -597,6 +598,7 @@ const char* TakeCountedFrom(const char* at, const char* end, const StationDirect
   const char* p = at;
   if (stops.onProgress) {
     while (TakeOne(t, p)) {
+      if (stops.after != nullptr && p >= stops.after) break;
       if (stops.onBreak && dos::BreakGuard::Pending() != 0) break;
       if ((stops.linesReadBefore + tally.linesRead) % 10 == 0) break;
     }
@@ -606,6 +608,7 @@ const char* TakeCountedFrom(const char* at, const char* end, const StationDirect
     constexpr unsigned kReportsBetweenLooks = 256;
     unsigned untilLook = kReportsBetweenLooks;
     while (TakeOne(t, p)) {
+      if (stops.after != nullptr && p >= stops.after) break;
       if (--untilLook == 0) {
         if (stops.onBreak && dos::BreakGuard::Pending() != 0) break;
         untilLook = kReportsBetweenLooks;
@@ -616,10 +619,10 @@ const char* TakeCountedFrom(const char* at, const char* end, const StationDirect
   return p;
 }
 
-bool ReportFilter::TakeCountedReports(Run& run) {
+bool ReportFilter::TakeCountedReports(Run& run, std::size_t most) {
   const std::string_view unread = run.obsFile.Unread();
   const char* const begin = unread.data();
-  const char* const end = begin + unread.size();
+  const char* const end = begin + std::min(unread.size(), most);
   // The caller looks at the last report taken: whether a signal came, whether the
   // progress box is due.
   FilterStops stops;

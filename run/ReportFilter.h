@@ -62,6 +62,7 @@ struct FilterStops {
   bool onProgress = false;  // after a report, when the count of reports read reaches a
                             // tenth (the count before the run of the filter given)
   std::int32_t linesReadBefore = 0;
+  const char* after = nullptr;  // after a report that ends at or past this
 };
 
 // The filter's core, which changes nothing but its tally: takes the reports that the run
@@ -85,8 +86,9 @@ class ReportFilter {
   // true when it took at least one. It stops after a report when a signal has come or
   // when the progress box is due, so that the caller can see to it. False when the next
   // report is left for the plain way: then nothing was taken and nothing counted.
-  // Called only once the listing's first page has been begun.
-  bool TakeCountedReports(Run& run);
+  // Called only once the listing's first page has been begun. It looks at no more than
+  // `most` characters of the buffer.
+  bool TakeCountedReports(Run& run, std::size_t most = static_cast<std::size_t>(-1));
 
  private:
   // What the station selection said of each station this run, by number: kAsk until a

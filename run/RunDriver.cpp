@@ -1,6 +1,7 @@
 #include "run/RunDriver.h"
 
 #include <charconv>
+#include <memory>
 #include <string>
 
 #include "adventure/AdventureFrame.h"
@@ -11,6 +12,7 @@
 #include "dos/IoError.h"
 #include "run/Listing.h"
 #include "run/ObsFileCheck.h"
+#include "run/ParallelFilter.h"
 #include "run/ReportFilter.h"
 #include "run/RunOutputs.h"
 #include "text/Controls.h"
@@ -229,11 +231,32 @@ RunResult WriteAndCommit(Run& run, const RunParameters& parameters) {
 
   LineBuffers buffers;
   Str joined;
-  // Most reports of a large file are only counted: the filter takes those in place.
+  // Most reports of a large file are only counted: the filter takes those in place, on
+  // several threads for a large file (none when the run does not filter).
   ReportFilter filter(run);
-  while (!run.obsFile.AtEnd()) {
-    CheckBreak();
-    if (!run.filterReports || run.listing.pageNumber == 0 || !filter.TakeCountedReports(run)) {
+  std::unique_ptr<ParallelFilter> parallel;
+  if (run.filterReports) parallel = ParallelFilter::For(run);
+  for (;;) {
+    bool taken = false;
+    std::size_t most = static_cast<std::size_t>(-1);
+    // A stretch the helpers have taken, where the run is: taken without reading it. The
+    // helpers stop before a signal ends the run.
+    if (parallel != nullptr && run.listing.pageNumber != 0) {
+      if (dos::BreakGuard::Pending() != 0) {
+        parallel.reset();
+      } else {
+        taken = parallel->Take(run, most);
+      }
+    }
+    if (!taken) {
+      if (run.obsFile.AtEnd()) break;
+      CheckBreak();
+      if (run.filterReports && run.listing.pageNumber != 0) {
+        taken = filter.TakeCountedReports(run, most);
+      }
+    }
+    if (!taken) {
+      const std::int32_t written = run.counters.stationsWritten;
       std::string_view line = ReadObsLine(run, buffers);
       if (line.starts_with("##")) {
         TakeBulletinHeader(run, line);
@@ -245,6 +268,9 @@ RunResult WriteAndCommit(Run& run, const RunParameters& parameters) {
           TrimView(JoinLines(run, line, joined, buffers, firstLine), 'T', '=');
       if (RunsIntoNext(report) && run.runOn.count++ == 0) run.runOn.firstLine = firstLine;
       DecodeReport(run, report);
+      if (parallel != nullptr && run.counters.stationsWritten != written) {
+        parallel->Written(run.stations.NumberOf(run.report.stationCode.view()));
+      }
     }
 
     if (run.counters.linesRead % 10 == 0 && run.messages.ShowsProgress()) {
@@ -259,6 +285,8 @@ RunResult WriteAndCommit(Run& run, const RunParameters& parameters) {
     }
   }
 
+  // The helpers are done before the file they read is closed.
+  parallel.reset();
   const std::string_view obsName = run.parameters.obsFileName;
   if (run.counters.stationsWritten == 0) {
     dos::Check(run.obsFile.Close(), "close", obsName);

@@ -200,6 +200,78 @@ TEST(TextFileReadTest, AnotherFileShowsNothingOfTheLastOne) {
   EXPECT_EQ("", line);
 }
 
+// Lines "L000000" to "L039999", eight bytes each with the LF: 320,000 bytes, more than
+// two read blocks, so that line n begins at offset 8n.
+std::string NumberedLines() {
+  std::string text;
+  for (int n = 0; n < 40000; ++n) {
+    const std::string digits = std::to_string(n);
+    text += "L" + std::string(6 - digits.size(), '0') + digits + "\n";
+  }
+  return text;
+}
+
+TEST(TextFileReadTest, OffsetsSkipsAndReadsElsewhere) {
+  TempDir dir;
+  const std::string text = NumberedLines();
+  dir.WriteFile("LINES.TXT", text);
+  TextFile file;
+  ASSERT_EQ(kOk, file.OpenRead(dir.Dos("LINES.TXT")));
+  EXPECT_TRUE(file.IsRegularFile());
+  EXPECT_EQ(text.size(), file.SizeAtOpen());
+  std::string line;
+  const auto next = [&] {
+    EXPECT_EQ(kOk, file.ReadLine(line, 80));
+    return line;
+  };
+  // The offset follows the lines read, also across the end of a read block.
+  for (int n = 0; n < 20000; ++n) ASSERT_EQ(text.substr(8 * n, 7), next()) << n;
+  EXPECT_EQ(8u * 20000, file.Offset());
+
+  struct Skip {
+    const char* name;
+    std::uint64_t line;  // the line skipped to
+  };
+  for (const Skip& skip : {Skip{"within the buffer", 20010}, Skip{"beyond it", 33000},
+                           Skip{"within the block read after the skip", 36864}}) {
+    SCOPED_TRACE(skip.name);
+    ASSERT_EQ(kOk, file.SkipTo(8 * skip.line));
+    EXPECT_EQ(8 * skip.line, file.Offset());
+    EXPECT_EQ(text.substr(8 * skip.line, 7), next());
+    EXPECT_EQ(text.substr(8 * skip.line + 8, 7), next());
+  }
+  // Read elsewhere in the file, meanwhile, from any offset: the reading goes on as it was.
+  char bytes[20];
+  std::size_t got = 0;
+  for (const std::uint64_t at : {std::uint64_t{0}, std::uint64_t{131071}, std::uint64_t{300001}}) {
+    ASSERT_EQ(kOk, file.ReadAt(at, bytes, sizeof bytes, got));
+    EXPECT_EQ(text.substr(at, sizeof bytes), std::string(bytes, got));
+  }
+  ASSERT_EQ(kOk, file.ReadAt(text.size() - 5, bytes, sizeof bytes, got));
+  EXPECT_EQ(text.substr(text.size() - 5), std::string(bytes, got));
+  EXPECT_EQ(text.substr(8 * 36866, 7), next());
+
+  // Text handed over in place of a read is read next, and the file goes on after it;
+  // while the buffer holds text not yet read, nothing is handed over.
+  ASSERT_EQ(kOk, file.OpenRead(dir.Dos("LINES.TXT")));
+  EXPECT_EQ("L000000", next());
+  file.Provide("not taken\n");
+  EXPECT_EQ("L000001", next());
+  ASSERT_EQ(kOk, file.SkipTo(8 * 39000));  // beyond the first block
+  file.Provide("P1\nP2\n");
+  EXPECT_EQ("P1", next());
+  file.Provide("not taken\n");
+  EXPECT_EQ("P2", next());
+  EXPECT_EQ("0", next());  // the rest of "L039000" after the six characters
+  std::size_t lines = 0;
+  while (!file.AtEnd()) {
+    next();
+    ++lines;
+  }
+  EXPECT_EQ(999u, lines);
+  EXPECT_EQ(text.size(), file.Offset());
+}
+
 TEST(TextFileWriteTest, WritesCrLfByteForByte) {
   TempDir dir;
   TextFile file;

@@ -201,7 +201,26 @@ struct RunResult {
   std::int32_t linesRead = 0;
 };
 
-RunResult RunOver(const std::string& obs, bool filter, bool showsProgress) {
+// The filter on several threads for any file, however small: `helpers` threads looking
+// at windows of `window` bytes.
+Run::ParallelReading Helpers(unsigned helpers, std::size_t window) {
+  Run::ParallelReading parallel;
+  parallel.minimumSize = 0;
+  parallel.windowSize = window;
+  parallel.threads = helpers;
+  return parallel;
+}
+
+// On one thread, for every file.
+Run::ParallelReading OneThread() {
+  Run::ParallelReading parallel;
+  parallel.minimumSize = static_cast<std::uint64_t>(-1);
+  return parallel;
+}
+
+RunResult RunOver(const std::string& obs, bool filter, bool showsProgress,
+                  const Run::ParallelReading& parallel = OneThread(),
+                  std::int64_t* stretchesTaken = nullptr) {
   testing::TempDir dir;
   testing::CurrentDirectoryGuard guard;
   dir.MakeDir("OUT");
@@ -212,31 +231,48 @@ RunResult RunOver(const std::string& obs, bool filter, bool showsProgress) {
   testing::SetUpHollandRun(f, p);
   f.sink.showsProgress = showsProgress;
   f.run.filterReports = filter;
+  f.run.parallelReading = parallel;
   RunWeather(f.run, p);
+  if (stretchesTaken != nullptr) *stretchesTaken += f.run.parallelReading.stretchesTaken;
   return {dir.ReadFile("NUBIS.RPT"), dir.ReadFile("OUT/NUBIS00.TXT"), f.sink.messages,
           f.output.str(), f.run.runOn.count, f.run.runOn.firstLine, f.run.obsLinesRead};
 }
 
+void ExpectSame(const RunResult& plain, const RunResult& filtered) {
+  EXPECT_EQ(plain.listing, filtered.listing);
+  EXPECT_EQ(plain.adventure, filtered.adventure);
+  EXPECT_EQ(plain.output, filtered.output);
+  EXPECT_EQ(plain.runOnCount, filtered.runOnCount);
+  EXPECT_EQ(plain.runOnFirstLine, filtered.runOnFirstLine);
+  EXPECT_EQ(plain.linesRead, filtered.linesRead);
+  ASSERT_EQ(plain.messages.size(), filtered.messages.size());
+  for (std::size_t i = 0; i < plain.messages.size(); ++i) {
+    EXPECT_EQ(plain.messages[i].kind, filtered.messages[i].kind);
+    EXPECT_EQ(plain.messages[i].title, filtered.messages[i].title);
+    EXPECT_EQ(plain.messages[i].text, filtered.messages[i].text);
+  }
+}
+
+// The plain way against the filter, with each of `widths` of the line scan, on one thread
+// and (for a run that shows no progress box, the only kind that uses them) on several.
+// Adds the stretches the helpers' runs took to `stretchesTaken`.
 void ExpectSameRuns(const std::string& obs,
-                    const std::vector<ScanWidth>& widths = {ScanWidth::kWidest}) {
+                    const std::vector<ScanWidth>& widths = {ScanWidth::kWidest},
+                    std::int64_t* stretchesTaken = nullptr) {
   for (bool progress : {false, true}) {
     SCOPED_TRACE(progress ? "with progress boxes" : "without progress boxes");
     const RunResult plain = RunOver(obs, false, progress);
     for (ScanWidth width : widths) {
       SCOPED_TRACE(static_cast<int>(width));
       WidthGuard guard(width);
-      const RunResult filtered = RunOver(obs, true, progress);
-      EXPECT_EQ(plain.listing, filtered.listing);
-      EXPECT_EQ(plain.adventure, filtered.adventure);
-      EXPECT_EQ(plain.output, filtered.output);
-      EXPECT_EQ(plain.runOnCount, filtered.runOnCount);
-      EXPECT_EQ(plain.runOnFirstLine, filtered.runOnFirstLine);
-      EXPECT_EQ(plain.linesRead, filtered.linesRead);
-      ASSERT_EQ(plain.messages.size(), filtered.messages.size());
-      for (std::size_t i = 0; i < plain.messages.size(); ++i) {
-        EXPECT_EQ(plain.messages[i].kind, filtered.messages[i].kind);
-        EXPECT_EQ(plain.messages[i].title, filtered.messages[i].title);
-        EXPECT_EQ(plain.messages[i].text, filtered.messages[i].text);
+      ExpectSame(plain, RunOver(obs, true, progress));
+      if (progress) continue;
+      // Windows of a few reports and of less than one; for a large file, of some dozen.
+      const bool large = obs.size() > 16384;
+      for (const auto& [helpers, window] :
+           {std::pair{3u, large ? 4096u : 200u}, std::pair{2u, large ? 1000u : 37u}}) {
+        SCOPED_TRACE("helpers " + std::to_string(helpers) + ", window " + std::to_string(window));
+        ExpectSame(plain, RunOver(obs, true, false, Helpers(helpers, window), stretchesTaken));
       }
     }
   }
@@ -253,7 +289,9 @@ TEST(ReportFilterTest, RunsWriteTheSameWithTheFilterAsWithout) {
     ExpectSameRuns(first + c.obs, Widths());
     if (c.obs.ends_with('\n')) all += c.obs;
   }
-  ExpectSameRuns(all, Widths());
+  std::int64_t stretches = 0;
+  ExpectSameRuns(all, Widths(), &stretches);
+  EXPECT_GT(stretches, 0);  // the helpers' counts were taken, not only the run's own
 }
 
 // A file of reports put together at random from the forms the filter tells apart.
@@ -293,12 +331,16 @@ std::string RandomObs(std::mt19937& random, int reports) {
 
 TEST(ReportFilterTest, RandomFilesWriteTheSameWithTheFilterAsWithout) {
   std::mt19937 random(23);
+  std::int64_t stretches = 0;
   for (int file = 0; file < 40; ++file) {
     SCOPED_TRACE(file);
-    ExpectSameRuns(RandomObs(random, 40));
+    ExpectSameRuns(RandomObs(random, 40), {ScanWidth::kWidest}, &stretches);
   }
+  EXPECT_GT(stretches, 0);
   // Larger than the file's buffer of 128 KiB: reports across its end.
-  ExpectSameRuns(RandomObs(random, 4000), Widths());
+  stretches = 0;
+  ExpectSameRuns(RandomObs(random, 4000), Widths(), &stretches);
+  EXPECT_GT(stretches, 0);
 }
 
 // A file whose report `report` begins `offset` bytes before the end of the file's first
@@ -331,6 +373,21 @@ TEST(ReportFilterTest, ReportsAcrossTheEndOfTheBufferWriteTheSameWithTheFilterAs
       ExpectSameRuns(WithReportAtBufferEnd(report, offset));
     }
   }
+}
+
+TEST(ReportFilterTest, WindowEdgesAnywhereInAReportWriteTheSame) {
+  // The helpers' windows of 53 bytes end at every offset of each report in turn as a
+  // first report, one character longer each time, moves the rest along.
+  std::mt19937 random(7);
+  const std::string rest = RandomObs(random, 30);
+  std::int64_t stretches = 0;
+  for (std::size_t pad = 0; pad < 53; ++pad) {
+    SCOPED_TRACE(pad);
+    const std::string obs = "XXXX 121150Z" + std::string(pad, ' ') + " 24010KT=\r\n" + rest;
+    const RunResult plain = RunOver(obs, false, false);
+    ExpectSame(plain, RunOver(obs, true, false, Helpers(3, 53), &stretches));
+  }
+  EXPECT_GT(stretches, 0);
 }
 
 }  // namespace
