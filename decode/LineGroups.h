@@ -65,11 +65,18 @@ class LineGroups {
     std::uint64_t map[kMapped / 64 + 1] = {};
     const std::size_t size = text_.size();
     // Whole steps of eight characters, then the rest of the line.
+    // Each word of the map is put together in a register: an update of the map in
+    // memory for every step would make each step wait for the one before.
     const std::size_t whole = size / 8 * 8;
-    for (std::size_t at = 0; at < whole; at += 8) {
-      std::uint64_t chars;
-      std::memcpy(&chars, text_.data() + at, 8);
-      map[at / 64] |= Marks(chars) << (at % 64);
+    for (std::size_t word = 0; word * 64 < whole; ++word) {
+      const std::size_t end = whole < (word + 1) * 64 ? whole : (word + 1) * 64;
+      std::uint64_t marks = 0;
+      for (std::size_t at = word * 64; at < end; at += 8) {
+        std::uint64_t chars;
+        std::memcpy(&chars, text_.data() + at, 8);
+        marks |= Marks(chars) << (at % 64);
+      }
+      map[word] = marks;
     }
     if (whole < size) {
       const std::size_t n = size - whole;

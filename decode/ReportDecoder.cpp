@@ -292,7 +292,10 @@ void DecodeReport(Run& run, std::string_view line) {
     WriteAdventureHeader(run);
     run.state.adventureHeaderWritten = true;
   }
-  r.listingLine = r.stationCode + "/" + r.stationName;
+  // Put together in place: a text made of texts is three 255-character temporaries.
+  r.listingLine = r.stationCode;
+  r.listingLine += '/';
+  r.listingLine += r.stationName;
 
   const int groupCount = groupsOfLine.Count();
   ReportGroups groups(groupsOfLine);

@@ -157,8 +157,11 @@ std::int16_t DecodeWindGroup(Run& run, const GroupForm& form) {
 
   // Summit stations would push the top layer past 16 bits; it stops at the limit.
   const std::int64_t elevation = WholeNumberValue(r.elevationText);
-  r.windLayer1Top = AltitudeText(elevation, kLayer1Top).view();
-  r.windLayer2Base = r.windLayer1Top;
+  // The second layer begins where the first ends: the same text, written from its
+  // digits rather than read back from the field just written.
+  const NumberText layer1Top = AltitudeText(elevation, kLayer1Top);
+  r.windLayer1Top = layer1Top.view();
+  r.windLayer2Base = layer1Top.view();
   r.windLayer2Top = AltitudeText(elevation, kLayer2Top).view();
   r.windLayer3Top = AltitudeText(elevation, kLayer3Top).view();
   return r.windSpeed;
