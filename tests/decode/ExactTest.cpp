@@ -75,9 +75,10 @@ TEST(HundredthsText, WritesTwoDecimals) {
 TEST(NumberText, WritesWhatIntToTextAndPadLeftWrite) {
   const std::int32_t numbers[] = {0,      1,      -1,     9,      10,     -10,   99,
                                   -99,    100,    750,    -32768, 32767,  12345, -2147483647 - 1,
-                                  2147483647};
+                                  2147483647, 999999, -999999, 9999999, -9999999, 10000000,
+                                  -10000000, 1234567, 7654321};
   for (const std::int32_t n : numbers) {
-    for (const int width : {0, 1, 2, 3, 5}) {
+    for (const int width : {0, 1, 2, 3, 5, 7, 8}) {
       SCOPED_TRACE(std::to_string(n) + " in " + std::to_string(width));
       const Str expected = width == 0 ? IntToText(n) : PadLeft(IntToText(n), width, ' ');
       EXPECT_EQ(expected.view(), NumberText(n, width).view());
