@@ -20,46 +20,14 @@ constexpr std::string_view kStationFile = "ICAO.DAT";
 
 std::uint32_t PackCode(std::string_view code) { return PackStationCode(code.data()); }
 
-// ReadReal of a position text of the usual form, blanks, an optional "-", digits, a point
-// and digits (" 47.28", "-122.22"), in one pass; false for any other text. All its
-// digits make a whole number and the power of ten a double holds exactly, so their
-// quotient is the correctly rounded value of the decimal text, as ReadReal gives it.
-bool ReadUsualPosition(std::string_view text, double& value) {
-  constexpr std::size_t kMostDigits = 15;
-  if (text.size() > kMostDigits) return false;
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  const bool negative = i < text.size() && text[i] == '-';
-  if (negative) ++i;
-  std::int64_t digits = 0;
-  const std::size_t wholeStart = i;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-    digits = digits * 10 + (text[i++] - '0');
-  }
-  const std::size_t wholeDigits = i - wholeStart;
-  if (wholeDigits == 0 || i == text.size() || text[i] != '.') return false;
-  ++i;
-  const std::size_t fractionStart = i;
-  double scale = 1;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-    digits = digits * 10 + (text[i++] - '0');
-    scale *= 10;
-  }
-  const std::size_t fractionDigits = i - fractionStart;
-  if (fractionDigits == 0 || i != text.size() || wholeDigits + fractionDigits > kMostDigits) {
-    return false;
-  }
-  const double read = static_cast<double>(digits) / scale;
-  value = negative ? -read : read;
-  return true;
-}
-
-// A record's position text read for both of its values at once: in seconds of arc as
-// PositionToSeconds reads it (TextToReal: the whole part, less or plus the fraction over
-// its power of ten) and in degrees as ReadUsualPosition does, each with its own
-// arithmetic, so that both are the same doubles to the last bit. Only for the usual form
-// of at most nine characters (which both readers take whole and read that way); false
-// for any other text, which goes to the readers themselves.
+// A record's position text of the usual form, blanks, an optional "-", digits, a point
+// and digits (" 47.28", "-122.22"), read once for both of its values: in seconds of arc
+// as PositionToSeconds reads it (TextToReal: the whole part, less or plus the fraction
+// over its power of ten), and in degrees as ReadReal reads it. All the digits make a
+// whole number and the power of ten a double holds exactly, so their quotient is the
+// correctly rounded value of the decimal text, which is ReadReal's. Only for texts of
+// at most nine characters (what PositionToSeconds reads of a text); false for any other
+// text, which goes to the readers themselves.
 bool ReadPositionOnce(std::string_view text, double& seconds, double& degrees) {
   constexpr std::size_t kMostCharacters = 9;  // what PositionToSeconds reads of a text
   constexpr double kSecondsPerDegree = 3600.0;
@@ -70,7 +38,9 @@ bool ReadPositionOnce(std::string_view text, double& seconds, double& degrees) {
   if (negative) ++i;
   std::int64_t whole = 0;
   const std::size_t wholeStart = i;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') whole = whole * 10 + (text[i++] - '0');
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+    whole = whole * 10 + (text[i++] - '0');
+  }
   if (i == wholeStart || i == text.size() || text[i] != '.') return false;
   ++i;
   const std::size_t fractionStart = i;
@@ -85,7 +55,8 @@ bool ReadPositionOnce(std::string_view text, double& seconds, double& degrees) {
   if (i == fractionStart || i != text.size()) return false;
   const double wholeValue = negative ? -static_cast<double>(whole) : static_cast<double>(whole);
   const double fractionValue = static_cast<double>(fraction) / scale;
-  seconds = (negative ? wholeValue - fractionValue : wholeValue + fractionValue) * kSecondsPerDegree;
+  seconds =
+      (negative ? wholeValue - fractionValue : wholeValue + fractionValue) * kSecondsPerDegree;
   const double read = static_cast<double>(digits) / scale;
   degrees = negative ? -read : read;
   return true;
@@ -285,7 +256,7 @@ void StationDirectory::BuildIndex() {
   const auto read = [](std::string_view text, double& seconds, double& degrees) {
     if (ReadPositionOnce(text, seconds, degrees)) return;
     seconds = PositionToSeconds(text);
-    if (!ReadUsualPosition(text, degrees) && !ReadReal(text, degrees)) degrees = 0;
+    if (!ReadReal(text, degrees)) degrees = 0;
   };
   for (const StationRecord& s : stations_) {
     Position& p = positions_.emplace_back();
