@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -179,12 +180,48 @@ void BM_DecodeMixedReport(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeMixedReport);
 
-// WriteStationBlock alone, for the decoded values of one kept report each.
+// The decoded reports of the kept stations as their blocks were written (the run resets
+// a report's values after its block).
+class KeptReportRecorder : public RunObserver {
+ public:
+  void StationWritten(std::uint16_t, const DecodedReport& report) override {
+    reports.push_back(report);
+  }
+  std::vector<DecodedReport> reports;
+};
+
+// WriteStationBlock alone, for the decoded values of kept reports: each of the first 64
+// in a run context of its own, taken in turn, so that the blocks differ from one call
+// to the next as they do in a run.
 void BM_WriteStationBlock(benchmark::State& state) {
-  static const std::vector<std::string> kept = KeptReports();
+  constexpr std::size_t kRuns = 64;
+  KeptReportRecorder recorder;
+  {
+    BenchRun b;
+    b.run.observer = &recorder;
+    for (const std::string& report : TheData().reports) {
+      DecodeReport(b.run, report);
+      b.run.report.listingLine.clear();
+      if (recorder.reports.size() == kRuns) break;
+    }
+  }
   BenchRun b;
-  DecodeReport(b.run, kept.front());
-  for (auto _ : state) WriteStationBlock(b.run);
+  std::vector<std::unique_ptr<Run>> runs;
+  for (const DecodedReport& report : recorder.reports) {
+    runs.push_back(std::make_unique<Run>(b.stations, b.clock, b.sink));
+    Run& run = *runs.back();
+    run.state = b.run.state;
+    run.report = report;
+    if (run.adventureFile.Create(kSink) != 0) {
+      std::cerr << "nubis_bench: cannot write " << kSink << "\n";
+      std::exit(2);
+    }
+  }
+  std::size_t i = 0;
+  for (auto _ : state) {
+    WriteStationBlock(*runs[i]);
+    if (++i == runs.size()) i = 0;
+  }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }
 BENCHMARK(BM_WriteStationBlock);
