@@ -13,6 +13,8 @@ namespace nubis {
 namespace {
 
 constexpr std::string_view kAdventureFile = "NUBIS00.TXT";
+// The base of the lowest wind layer.
+const Text<5> kGroundLevel("0");
 
 // The most characters a block can hold: every field of the report is a text of bounded
 // length or a number of at most six characters, so no line comes near the 255 characters
@@ -45,29 +47,44 @@ class Cursor {
     end_ += text.size();
   }
   void Char(char c) { *end_++ = c; }
-  // The text without its leading and trailing blanks, with `fill` before it up to
+  // The text without its leading and trailing blanks, with blanks before it up to
   // `width` characters (a longer text stays whole).
-  void Right(std::string_view s, std::size_t width, char fill = ' ') {
+  template <std::size_t N>
+  void Right(const Text<N>& text, std::size_t width) {
+    const char* s = text.view().data();
+    std::size_t last = text.size();
+    while (last > 0 && s[last - 1] == ' ') --last;
     std::size_t first = 0;
-    std::size_t last = s.size();
     while (first < last && s[first] == ' ') ++first;
-    while (last > first && s[last - 1] == ' ') --last;
-    Pad(last - first, width, fill);
-    CopyChars(end_, s.data() + first, last - first);
-    end_ += last - first;
+    const std::size_t length = last - first;
+    const std::size_t pad = length < width ? width - length : 0;
+    std::memset(end_, ' ', kMostWidth);
+    if (first <= pad) {
+      // The field's whole room, a length known when the program is built: its leading
+      // blanks fall on blanks of the padding.
+      std::memcpy(end_ + pad - first, s, N);
+    } else {
+      CopyChars(end_ + pad, s + first, length);
+    }
+    end_ += pad + length;
   }
   // A number's decimal digits, with a "-" before a negative one, and `fill` before them up
-  // to `width` characters.
+  // to `width` characters. The digits are counted first, so that they are written where
+  // they go, from the last.
   void Right(std::int32_t n, std::size_t width, char fill = ' ') {
-    char digits[12];  // a 32-bit number has at most 11 characters
-    char* const digitsEnd = digits + sizeof digits;
-    char* p = digitsEnd;
     std::uint32_t m = n < 0 ? 0u - static_cast<std::uint32_t>(n) : static_cast<std::uint32_t>(n);
+    const std::size_t digits = 1 + (m >= 10) + (m >= 100) + (m >= 1000) + (m >= 10000) +
+                               (m >= 100000) + (m >= 1000000) + (m >= 10000000) + (m >= 100000000) +
+                               (m >= 1000000000);
+    const std::size_t length = digits + (n < 0);
+    const std::size_t pad = length < width ? width - length : 0;
+    std::memset(end_, fill, kMostWidth);
+    char* p = end_ + pad + length;
+    end_ = p;
     while (m >= 100) {
-      const std::uint32_t rest = m % 100;
-      m /= 100;
       p -= 2;
-      std::memcpy(p, kDigitPairs + 2 * rest, 2);
+      std::memcpy(p, kDigitPairs + 2 * (m % 100), 2);
+      m /= 100;
     }
     if (m >= 10) {
       p -= 2;
@@ -76,10 +93,6 @@ class Cursor {
       *--p = static_cast<char>('0' + m);
     }
     if (n < 0) *--p = '-';
-    const auto length = static_cast<std::size_t>(digitsEnd - p);
-    Pad(length, width, fill);
-    CopyChars(end_, p, length);
-    end_ += length;
   }
   // The text cut or filled with blanks after it to exactly `width` characters.
   void Left(std::string_view s, std::size_t width) {
@@ -99,14 +112,6 @@ class Cursor {
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
-
-  // `fill` up to `width` characters for a text of `length`: as many as every padding
-  // of the block can need are stored at once, and the end moved past those it needs.
-  void Pad(std::size_t length, std::size_t width, char fill) {
-    if (length >= width) return;
-    std::memset(end_, fill, kMostWidth);
-    end_ += width - length;
-  }
 
   char* end_;
 };
@@ -144,7 +149,7 @@ Cursor WriteSwitchTest(Cursor b, const DecodedReport& r) {
 // A wind layer line after its "         WINDS n, ": its heights and the wind's character,
 // then (EndWindLayer) after its direction the speed, with at least two digits, and the
 // gust factor.
-Cursor PutWindLayer(Cursor b, const DecodedReport& r, std::string_view base, std::string_view top) {
+Cursor PutWindLayer(Cursor b, const DecodedReport& r, const Text<5>& base, const Text<5>& top) {
   b.Right(base, 5);
   b.Char(',');
   b.Right(top, 5);
@@ -172,7 +177,7 @@ Cursor WriteWinds(Cursor b, const DecodedReport& r) {
   // left out rather than written with a number the simulator cannot read.
   if (r.windSpeed < 0 || r.windSpeed2 < 0 || r.windSpeed3 < 0) return b;
   b.Fixed("         WINDS 1, ");
-  b = PutWindLayer(b, r, "0", r.windLayer1Top);
+  b = PutWindLayer(b, r, kGroundLevel, r.windLayer1Top);
   b.Right(r.windDirectionText, 3);
   b = EndWindLayer(b, r, r.windSpeed);
   b.Fixed("         WINDS 2, ");
@@ -224,7 +229,7 @@ Cursor WriteSkyAndVisibility(Cursor b, const DecodedReport& r) {
 }
 
 // A temperature line after its "         TEMPERATURE n, ".
-Cursor PutTemperature(Cursor b, std::string_view altitude, std::string_view degrees) {
+Cursor PutTemperature(Cursor b, const Text<5>& altitude, const Text<3>& degrees) {
   b.Right(altitude, 5);
   b.Fixed(", ");
   b.Right(degrees, 3);

@@ -113,10 +113,19 @@ const std::vector<std::string_view> kCodes = {"EHAM", "K", "ZZZ", ""};
 const std::vector<std::string_view> kNames = {"AMSTERDAM      ", "  LEADING", "", "ABCDEFGHIJKLMNO",
                                               "'QUOTED'"};
 const std::vector<std::string_view> kHeights = {"0", "753", "", "  7 ", "99999", "-1234", " "};
-const std::vector<std::string_view> kDirectionTexts = {
-    "050", "27", "5", "", "  9 ", "INT(RANDOM*360)+1", "ABCDEFGHIJKLMNOPQRST", "360"};
+// A text longer than its field with blanks before it ("   ABCDEF") is cut of them too.
+const std::vector<std::string_view> kDirectionTexts = {"050",
+                                                       "27",
+                                                       "5",
+                                                       "",
+                                                       "  9 ",
+                                                       "360",
+                                                       "INT(RANDOM*360)+1",
+                                                       " INT(RANDOM*360)+1",
+                                                       "ABCDEFGHIJKLMNOPQRST",
+                                                       "   ABCDEF"};
 const std::vector<std::string_view> kCharacters = {"steady", "gusty", "", "g", "gusty!", " s "};
-const std::vector<std::string_view> kGusts = {"0", "116", "", "-1530", "123456", " 5 "};
+const std::vector<std::string_view> kGusts = {"0", "116", "", "-1530", "123456", " 5 ", "  1234"};
 const std::vector<std::string_view> kCloudNames = {"Cumulus     ", "Stratocumulus", "",
                                                    "  Userdefined", " "};
 const std::vector<std::string_view> kCoverages = {"Broken6   ", " ",        "",
