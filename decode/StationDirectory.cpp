@@ -31,28 +31,35 @@ std::uint32_t PackCode(std::string_view code) { return PackStationCode(code.data
 bool ReadPositionOnce(std::string_view text, double& seconds, double& degrees) {
   constexpr std::size_t kMostCharacters = 9;  // what PositionToSeconds reads of a text
   constexpr double kSecondsPerDegree = 3600.0;
-  if (text.size() > kMostCharacters) return false;
+  const std::size_t n = text.size();
+  if (n > kMostCharacters) return false;
+  const auto digitAt = [text](std::size_t i) { return static_cast<unsigned>(text[i] - '0'); };
   std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  const bool negative = i < text.size() && text[i] == '-';
+  while (i < n && text[i] == ' ') ++i;
+  const bool negative = i < n && text[i] == '-';
   if (negative) ++i;
   std::int64_t whole = 0;
   const std::size_t wholeStart = i;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-    whole = whole * 10 + (text[i++] - '0');
-  }
-  if (i == wholeStart || i == text.size() || text[i] != '.') return false;
+  while (i < n && digitAt(i) <= 9) whole = whole * 10 + digitAt(i++);
+  if (i == wholeStart || i == n || text[i] != '.') return false;
   ++i;
-  const std::size_t fractionStart = i;
   std::int64_t fraction = 0;
   std::int64_t digits = whole;
   double scale = 1;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-    fraction = fraction * 10 + (text[i] - '0');
-    digits = digits * 10 + (text[i++] - '0');
-    scale *= 10;
+  if (n - i == 2 && digitAt(i) <= 9 && digitAt(i + 1) <= 9) {
+    // Two decimals, as every record made from a full line has: the same sums, in one step.
+    fraction = digitAt(i) * 10 + digitAt(i + 1);
+    digits = whole * 100 + fraction;
+    scale = 100;
+  } else {
+    const std::size_t fractionStart = i;
+    while (i < n && digitAt(i) <= 9) {
+      fraction = fraction * 10 + digitAt(i);
+      digits = digits * 10 + digitAt(i++);
+      scale *= 10;
+    }
+    if (i == fractionStart || i != n) return false;
   }
-  if (i == fractionStart || i != text.size()) return false;
   const double wholeValue = negative ? -static_cast<double>(whole) : static_cast<double>(whole);
   const double fractionValue = static_cast<double>(fraction) / scale;
   seconds =

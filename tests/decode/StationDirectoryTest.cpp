@@ -436,6 +436,10 @@ TEST(StationDirectory, UnusualLinesLoadAsTheirColumnsRead) {
       "06255 EHAP  -000  -0000    0    NEGATIVE ZEROS ",
       "06256 EHAQ  - 05  +0012    0    SIGNS APART    ",
       "06257 EHAR    05      5    0    NO BLANK SIGN  ",
+      // Positions with one decimal, of lines cut short (their codes have a blank, so
+      // that they are loaded).
+      "06258 EH    523",
+      "06259 EH    5230    47",
       longLine,
       exactly64,
       exactly64 + "\r",
