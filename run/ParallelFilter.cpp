@@ -21,6 +21,8 @@ namespace {
 constexpr unsigned kMostHelpers = 8;
 // What a helper reads beyond its window, for the report that crosses the window's end.
 constexpr std::size_t kSlack = 2048;
+// What a helper reads before its window, for the line the window begins in.
+constexpr std::size_t kBefore = 128;
 constexpr char kEndOfText = 0x1A;  // Ctrl-Z
 // A report the plain way would read as more lines than this is not followed.
 constexpr int kMostPlainLines = 64;
@@ -112,7 +114,7 @@ void ParallelFilter::Written(std::uint16_t n) {
 
 void ParallelFilter::Help() {
   try {
-    const std::unique_ptr<char[]> buffer(new char[windowSize_ + kSlack + 1]);
+    const std::unique_ptr<char[]> buffer(new char[kBefore + windowSize_ + kSlack]);
     std::vector<std::uint8_t> verdicts(stationCount_ + 1);
     Window found;
     for (;;) {
@@ -176,10 +178,9 @@ void ParallelFilter::Help() {
 
 void ParallelFilter::Look(std::uint64_t k, char* buffer, const std::uint8_t* verdicts,
                           Window& out) const {
-  // The window, the character before it (whether the window begins a line) and the
-  // slack after it.
+  // The window, the characters before it (the line it begins in) and the slack after it.
   const std::uint64_t base = k * windowSize_;
-  const std::uint64_t from = k == 0 ? 0 : base - 1;
+  const std::uint64_t from = base - std::min<std::uint64_t>(base, kBefore);
   std::size_t got = 0;
   if (file_.ReadAt(from, buffer, static_cast<std::size_t>(base - from + windowSize_ + kSlack),
                    got) != dos::kOk) {
@@ -193,9 +194,23 @@ void ParallelFilter::Look(std::uint64_t k, char* buffer, const std::uint8_t* ver
   const char* const windowEnd = std::min(end, windowBegin + windowSize_);
   const auto offset = [&](const char* p) { return from + static_cast<std::uint64_t>(p - buffer); };
 
+  // Where the window's first report begins, as the walk through the window before ends
+  // the report it is in: after the line the window begins in (after the report that
+  // follows it too when that line is a bulletin header), and then after the lines that
+  // begin with blanks, which go on a report.
   const char* at = windowBegin;
-  if (k != 0 && buffer[0] != '\n') {
+  if (windowBegin != buffer && windowBegin[-1] != '\n') {
+    const char* line = windowBegin;
+    while (line != buffer && line[-1] != '\n') --line;
+    const bool lineKnown = line != buffer || from == 0;
+    const bool header = lineKnown && end - line >= 2 && line[0] == '#' && line[1] == '#';
     const void* lf = std::memchr(windowBegin, '\n', static_cast<std::size_t>(end - windowBegin));
+    if (lf == nullptr) return;
+    at = static_cast<const char*>(lf) + 1;
+    if (header && (at = PlainReportEnd(at, end)) == nullptr) return;
+  }
+  while (at < windowEnd && *at == ' ') {
+    const void* lf = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
     if (lf == nullptr) return;
     at = static_cast<const char*>(lf) + 1;
   }
