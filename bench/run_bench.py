@@ -44,6 +44,7 @@ OBS = os.path.join("OBS", "BENCH.OBS")
 
 # The targets of the performance work.
 TIME_RATIO_TARGET = 3.0  # nubis-run over 10^6 reports against wc -l on the same file
+SEVERAL_THREADS_TARGET = 2.0  # the same where the run's filter has several processors
 MEMORY_GROWTH_TARGET = 0.10  # 10^6 reports against 10^3 reports
 MEMORY_LIMIT_KIB = 8 * 1024
 FASTEST_OTHER_DECODER = 180000.0  # reports per second, measured earlier on this machine
@@ -145,6 +146,29 @@ def whole_runs():
     verdict(big["run"][2] < MEMORY_LIMIT_KIB,
             "peak memory under 8 MiB: %d KiB" % big["run"][2])
     return big
+
+
+def several_threads():
+    """The filter on several threads, as nubis-run reads a large file on a machine of
+    several processors, against the same build on one thread (fixed_run --one-thread),
+    and nubis-run against wc -l: wall times, best of several runs each."""
+    print("\n== The filter on several threads, 10^6 reports ==\n")
+    start = os.path.join(DATA, str(BIG))
+    repeats = REPEATS[BIG]
+    clean = lambda: clean_outputs(start)
+    one = best_of([FIXED_RUN, "--one-thread", OBS], start, repeats, before=clean)
+    several = best_of([FIXED_RUN, OBS], start, repeats, before=clean)
+    run = best_of([NUBIS_RUN, OBS], start, repeats, before=clean)
+    wc = best_of(["wc", "-l", OBS], start, repeats)
+    print("one thread %.1f ms, several %.1f ms (%.2f of it); nubis-run %.1f ms, wc -l %.1f ms; "
+          "peak memory %d KiB on one thread, %d KiB on several" %
+          (one[0] * 1e3, several[0] * 1e3, several[0] / one[0], run[0] * 1e3, wc[0] * 1e3,
+           one[2], several[2]))
+    ratio = run[0] / wc[0]
+    verdict(ratio <= SEVERAL_THREADS_TARGET,
+            "nubis-run over 10^6 reports within %.0fx wc -l on several processors: %.1fx "
+            "(%.1f ms against %.1f ms, %d processors)" %
+            (SEVERAL_THREADS_TARGET, ratio, run[0] * 1e3, wc[0] * 1e3, os.cpu_count() or 1))
 
 
 def micro(start):
@@ -351,6 +375,12 @@ def same_outputs():
                              FIXED_RUN + " --plain", FIXED_RUN, DATA, SOURCE])
     verdict(result.returncode == 0, "the same adventures, listings and messages with and "
             "without the quick look, every benchmark file (10^3 to 10^7 reports) and variant")
+    # And on several threads, forced onto every file in windows of 4 KiB, against one.
+    result = subprocess.run([sys.executable, os.path.join(SOURCE, "bench", "compare_outputs.py"),
+                             FIXED_RUN + " --one-thread", FIXED_RUN + " --threads 3 --window 4096",
+                             DATA, SOURCE])
+    verdict(result.returncode == 0, "the same outputs with the filter on several threads as on "
+            "one, every benchmark file and variant")
 
 
 def main():
@@ -361,6 +391,7 @@ def main():
     start = os.path.join(DATA, str(SIZES[0]))
     rates = micro(start)
     big = whole_runs()
+    several_threads()
     empty_run(start)
     same_outputs()
     decoding(rates, big)
