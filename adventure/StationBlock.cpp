@@ -22,10 +22,10 @@ const Text<5> kGroundLevel("0");
 // far below this (about 1200 characters at the most).
 constexpr std::size_t kMostBlockChars = 2048;
 
-// Where the block is being written. The block is put together in place and handed to
-// the adventure file in one piece: the fixed text of its statements is copied as it
-// stands, line ends included, and its numbers are written digit by digit where they go.
-// It is written for every kept report. The writing functions take the cursor and give it
+// Where the block is being written. The block is put together in place, in the adventure
+// file's buffer: the fixed text of its statements is copied as it stands, line ends
+// included, and its numbers are written digit by digit where they go. It is written for
+// every kept report. The writing functions take the cursor and give it
 // back by value, so that it stays in a register: kept in memory, it would be stored and
 // read again around every character written, since a character store may change any
 // object.
@@ -279,9 +279,9 @@ Cursor WriteTracking(Cursor b, const DecodedReport& r) {
 
 void WriteStationBlock(Run& run) {
   const DecodedReport& r = run.report;
-  // Room for the longest block, and for the padding and field copies that store past the
-  // end of what they write.
-  char block[kMostBlockChars];
+  // Written in place, into the file's own buffer, with room for the longest block and
+  // for the padding and field copies that store past the end of what they write.
+  char* const block = run.adventureFile.Room(kMostBlockChars);
   Cursor b(block);
   b = WriteSwitchTest(b, r);
   b = WriteWinds(b, r);
@@ -290,8 +290,8 @@ void WriteStationBlock(Run& run) {
   b = WritePressure(b, r);
   b = WriteSoundCheck(b, run);
   b = WriteTracking(b, r);
-  const std::string_view text(block, static_cast<std::size_t>(b.end() - block));
-  dos::Check(run.adventureFile.Write(text), "write", kAdventureFile);
+  const auto length = static_cast<std::size_t>(b.end() - block);
+  dos::Check(run.adventureFile.Wrote(length), "write", kAdventureFile);
 }
 
 }  // namespace nubis

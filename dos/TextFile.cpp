@@ -235,7 +235,8 @@ void TextFile::Provide(std::string_view text) {
   buffer_.SetSize(size);
   position_ = 0;
   const void* eot = std::memchr(room, kEndOfText, size);
-  endOfText_ = eot != nullptr ? static_cast<std::size_t>(static_cast<const char*>(eot) - room) : size;
+  endOfText_ =
+      eot != nullptr ? static_cast<std::size_t>(static_cast<const char*>(eot) - room) : size;
   endOfData_ = false;
 }
 
@@ -259,23 +260,39 @@ std::string_view TextFile::Unread() const {
   return std::string_view(buffer_.data() + position_, endOfText_ - position_);
 }
 
+void TextFile::Reserve(std::size_t needed) {
+  if (needed <= outCapacity_) return;
+  // Room for a block and the longest text that can end it, so that the buffer grows
+  // once and then only for a text longer than any line or station block; and after a
+  // failed flush, for what stays to be written.
+  std::size_t capacity = outCapacity_ == 0 ? kBufferSize + kBufferSlack : outCapacity_ * 2;
+  if (capacity < needed) capacity = needed;
+  std::unique_ptr<char[]> grown(new char[capacity]);
+  if (outSize_ != 0) std::memcpy(grown.get(), out_.get(), outSize_);
+  out_ = std::move(grown);
+  outCapacity_ = capacity;
+}
+
 void TextFile::Append(std::string_view text, std::string_view end) {
   const std::size_t needed = outSize_ + text.size() + end.size();
-  if (needed > outCapacity_) {
-    // Room for a block and the longest text that can end it, so that the buffer grows
-    // once and then only for a text longer than any line or station block; and after a
-    // failed flush, for what stays to be written.
-    std::size_t capacity = outCapacity_ == 0 ? kBufferSize + kBufferSlack : outCapacity_ * 2;
-    if (capacity < needed) capacity = needed;
-    std::unique_ptr<char[]> grown(new char[capacity]);
-    if (outSize_ != 0) std::memcpy(grown.get(), out_.get(), outSize_);
-    out_ = std::move(grown);
-    outCapacity_ = capacity;
-  }
+  Reserve(needed);
   char* to = out_.get() + outSize_;
   if (!text.empty()) std::memcpy(to, text.data(), text.size());
   for (std::size_t k = 0; k < end.size(); ++k) to[text.size() + k] = end[k];
   outSize_ = needed;
+}
+
+char* TextFile::Room(std::size_t n) {
+  Reserve(outSize_ + n);
+  return out_.get() + outSize_;
+}
+
+int TextFile::Wrote(std::size_t k) {
+  if (!IsOpen()) return kFileNotOpen;
+  if (!writing_) return kFileNotOpenForOutput;
+  outSize_ += k;
+  if (outSize_ >= kBufferSize) return Flush();
+  return kOk;
 }
 
 int TextFile::Write(std::string_view text) {

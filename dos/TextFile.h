@@ -68,6 +68,11 @@ class TextFile {
   int WriteLine(std::string_view text);
   // Writes text without a line end.
   int Write(std::string_view text);
+  // Write of a text put together in place: Room gives room for `n` characters after what
+  // waits to be written, and Wrote(k) takes the first k of them (k at most n, nothing
+  // else written in between) as Write(text) would take them.
+  char* Room(std::size_t n);
+  int Wrote(std::size_t k);
   // Writes what is buffered and waits until the host has it on the disk (fsync), so
   // that a file renamed into place afterwards is whole even after a power failure.
   int Sync();
@@ -82,6 +87,8 @@ class TextFile {
   int Flush();
   // Adds text and end to what waits to be written.
   void Append(std::string_view text, std::string_view end);
+  // Makes room for `needed` characters in all.
+  void Reserve(std::size_t needed);
 
   int fd_ = -1;
   bool writing_ = false;

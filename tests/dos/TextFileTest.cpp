@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -107,8 +108,8 @@ TEST(TextFileReadTest, LinesAcrossTheEndOfAReadBlock) {
   const std::string opening(200, 'a');  // a first line, so the long one starts inside
   struct Case {
     const char* label;
-    int shift;         // where the long line's text ends, against the block's end
-    std::string tail;  // what follows its text
+    int shift;                       // where the long line's text ends, against the block's end
+    std::string tail;                // what follows its text
     std::vector<std::string> lines;  // the rest of the long line, then the lines after it
   };
   const Case cases[] = {
@@ -116,8 +117,16 @@ TEST(TextFileReadTest, LinesAcrossTheEndOfAReadBlock) {
       {"CR LF first in the next block", 0, "\r\nB\r\n", {"", "B"}},
       {"CR last in the block, LF first in the next", -1, "\r\nB\r\n", {"", "B"}},
       {"lone CR last in the block", -1, "\rB\n", {"\rB"}},
-      {"Ctrl-Z first in the next block", 0, "\x1A" "B\r\n", {""}},
-      {"Ctrl-Z last in the block", -1, "\x1A" "B\r\n", {""}},
+      {"Ctrl-Z first in the next block",
+       0,
+       "\x1A"
+       "B\r\n",
+       {""}},
+      {"Ctrl-Z last in the block",
+       -1,
+       "\x1A"
+       "B\r\n",
+       {""}},
       {"line across the end", -1, "CD\r\nE", {"CD", "E"}},
   };
   TempDir dir;
@@ -305,6 +314,33 @@ TEST(TextFileWriteTest, LargeOutputArrivesWhole) {
   EXPECT_EQ(expected, dir.ReadFile("big.txt"));
 }
 
+// A text put together in the file's own buffer (Room, Wrote) arrives as Write would
+// have written it, in any mix with the other writes: what was given room and not taken
+// never reaches the file, pieces that fill the buffer are written out whole, and room
+// larger than the buffer makes it grow.
+TEST(TextFileWriteTest, TextWrittenInPlaceArrivesAsWrittenByWrite) {
+  TempDir dir;
+  std::string expected;
+  TextFile file;
+  ASSERT_EQ(kOk, file.Create(dir.Dos("place.txt")));
+  std::size_t step = 0;
+  for (std::size_t length : {0u, 1u, 15u, 1200u, 4095u, 4096u, 4097u, 65535u, 65536u, 65537u,
+                             100000u, 7u, 3000u, 2000u}) {
+    const std::string piece(length, static_cast<char>('a' + step % 26));
+    char* room = file.Room(length + 100);
+    std::memset(room, '#', length + 100);  // what is not taken must not show
+    std::memcpy(room, piece.data(), length);
+    ASSERT_EQ(kOk, file.Wrote(length)) << length;
+    expected += piece;
+    const std::string line = "line " + std::to_string(step++);
+    ASSERT_EQ(kOk, file.WriteLine(line));
+    expected += line + "\r\n";
+  }
+  ASSERT_EQ(kOk, file.Close());
+  EXPECT_TRUE(dir.ReadFile("place.txt") == expected);
+  EXPECT_EQ(expected.size(), dir.ReadFile("place.txt").size());
+}
+
 TEST(TextFileWriteTest, CreateReplacesTheFileWhateverItsCase) {
   TempDir dir;
   dir.WriteFile("nubis00.txt", "an older run, longer than the new one");
@@ -371,6 +407,8 @@ TEST(TextFileErrorTest, OperationsNeedTheRightMode) {
   EXPECT_EQ(kFileNotOpen, closed.ReadLine(line, 255));
   EXPECT_EQ(kFileNotOpen, closed.Write("x"));
   EXPECT_EQ(kFileNotOpen, closed.WriteLine("x"));
+  closed.Room(1)[0] = 'x';
+  EXPECT_EQ(kFileNotOpen, closed.Wrote(1));
   EXPECT_EQ(kFileNotOpen, closed.Close());
   EXPECT_TRUE(closed.AtEnd());
 
@@ -378,6 +416,8 @@ TEST(TextFileErrorTest, OperationsNeedTheRightMode) {
   ASSERT_EQ(kOk, input.OpenRead(dir.Dos("in.txt")));
   EXPECT_EQ(kFileNotOpenForOutput, input.Write("x"));
   EXPECT_EQ(kFileNotOpenForOutput, input.WriteLine("x"));
+  input.Room(1)[0] = 'x';
+  EXPECT_EQ(kFileNotOpenForOutput, input.Wrote(1));
   EXPECT_EQ(kOk, input.Close());
   EXPECT_EQ(kFileNotOpen, input.Close());
   EXPECT_EQ("A\r\n", dir.ReadFile("in.txt"));
@@ -400,6 +440,16 @@ TEST(TextFileErrorTest, FullDiskIsReportedNeverLost) {
   // Close, which tries once more, reports it again.
   ASSERT_EQ(kOk, file.Create("/dev/full"));
   EXPECT_EQ(kDiskWriteError, file.Write(std::string(100000, 'x')));
+  EXPECT_EQ(kDiskWriteError, file.Close());
+
+  // So for text written in place.
+  ASSERT_EQ(kOk, file.Create("/dev/full"));
+  int placed = kOk;
+  for (int i = 0; i < 1000 && placed == kOk; ++i) {
+    std::memset(file.Room(1000), 'x', 1000);
+    placed = file.Wrote(1000);
+  }
+  EXPECT_EQ(kDiskWriteError, placed);
   EXPECT_EQ(kDiskWriteError, file.Close());
 
   ASSERT_EQ(kOk, file.Create("/DEV/FULL"));
