@@ -17,8 +17,22 @@ constexpr std::uint64_t kHundredthsPerDay = 24ull * 60 * 60 * 100;
 // reading the clock does, and the run asks for the time of day for every cloud group; so
 // it is worked out once for each second and kept (a zone's offset changes only on a
 // second's boundary). One cache for each thread.
+// The clock read: the kernel's coarse clock, which is read without asking the hardware
+// and is some ten times cheaper, when it steps at least every hundredth of a second (the
+// finest a DOS time tells); the run reads the time of day several times for each report
+// it writes. Else the exact clock.
+clockid_t TimeOfDayClock() {
+  timespec step{};
+  if (clock_getres(CLOCK_REALTIME_COARSE, &step) == 0 && step.tv_sec == 0 &&
+      step.tv_nsec <= 10'000'000) {
+    return CLOCK_REALTIME_COARSE;
+  }
+  return CLOCK_REALTIME;
+}
+
 std::tm LocalNow(timespec& now) {
-  clock_gettime(CLOCK_REALTIME, &now);
+  static const clockid_t clock = TimeOfDayClock();
+  clock_gettime(clock, &now);
   thread_local time_t cachedSecond = -1;
   thread_local std::tm cachedLocal{};
   if (now.tv_sec != cachedSecond) {

@@ -69,13 +69,18 @@ TEST(SystemClockTest, GivesADosDateAndTime) {
 }
 
 // The local time is worked out once a second and kept: each reading must still be the
-// host's local time of that moment, also after the second has turned.
+// host's local time of that moment, also after the second has turned. The program reads
+// the kernel's coarse clock, which lags the exact one by less than a hundredth of a
+// second; the host's time is read from the same clock here.
 TEST(SystemClockTest, FollowsTheHostClockAcrossSeconds) {
   SystemClock clock;
-  const auto hostSecondsOfDay = [] {
-    // time() reads a coarser clock that may lag by some milliseconds.
+  timespec step{};
+  ASSERT_EQ(0, clock_getres(CLOCK_REALTIME_COARSE, &step));
+  const clockid_t host = step.tv_sec == 0 && step.tv_nsec <= 10'000'000 ? CLOCK_REALTIME_COARSE
+                                                                          : CLOCK_REALTIME;
+  const auto hostSecondsOfDay = [host] {
     timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
+    clock_gettime(host, &now);
     std::tm local{};
     localtime_r(&now.tv_sec, &local);
     return (local.tm_hour * 60 + local.tm_min) * 60 + (local.tm_sec > 59 ? 59 : local.tm_sec);
