@@ -391,40 +391,68 @@ bool TakeCommon(Taker& t, const char*& at) {
     p += taken;
     ++lines;
   }
-  if (line.size() < 27 || line[0] == ' ' || line[0] == '#') return false;
-  std::string_view first = line;
-  if (scanned.holdsEnd) {
-    // Whole on one line: the "=" ends it.
-    if (first.back() != '=') return false;
-    while (first.back() == '=') first.remove_suffix(1);
-  }
-  // The first line without its "=", or the first of several lines (with any blanks at
-  // its end, after which CommonStart finds no other group than it would without them).
-  const int common = CommonStart(first);
-  if (common < 0) return false;
-  const char* station = first.data() + common;
-  unsigned zs = scanned.zs;
+  if (line.empty() || line[0] == ' ' || line[0] == '#') return false;
+  const char* const begins = line.data();
   // The report's lines as they stand in the file, for a second look at their Zs.
   const char* lineAt[kMostLines];
   std::size_t lineSize[kMostLines];
   std::size_t lineCount = 1;
   lineAt[0] = line.data();
   lineSize[0] = line.size();
-  if (!scanned.holdsEnd) {
-    const char* const begins = line.data();
-    for (;;) {
-      if (lineCount == kMostLines) return false;
-      if (!PlainLine(t.scan, p, line, taken, scanned) || line.empty() || line[0] != ' ') {
-        return false;
-      }
-      lineAt[lineCount] = line.data();
-      lineSize[lineCount] = line.size();
-      ++lineCount;
-      p += taken;
-      zs += scanned.zs;
-      ++lines;
-      if (scanned.holdsEnd) break;
+  unsigned zs = scanned.zs;
+  bool ended = scanned.holdsEnd;
+  // The next line of the report, which begins with blanks; false for any other.
+  auto nextLine = [&]() {
+    if (lineCount == kMostLines) return false;
+    if (!PlainLine(t.scan, p, line, taken, scanned) || line.empty() || line[0] != ' ') {
+      return false;
     }
+    lineAt[lineCount] = line.data();
+    lineSize[lineCount] = line.size();
+    ++lineCount;
+    p += taken;
+    zs += scanned.zs;
+    ++lines;
+    ended = scanned.holdsEnd;
+    return true;
+  };
+  // What the common start is read from: the first line without its "=", or the first
+  // of several lines (with any blanks at its end, after which CommonStart finds no
+  // other group than it would without them). A first line too short for it is read
+  // with the next, joined by a blank as the plain way joins them: whole lines, so that
+  // no group is cut.
+  std::string_view start = line;
+  char head[2 * kObsLineLength + 1];
+  if (ended) {
+    // Whole on one line: the "=" ends it.
+    if (start.back() != '=') return false;
+    while (start.back() == '=') start.remove_suffix(1);
+  } else if (start.size() < 27) {
+    const std::string_view firstPart = TrimView(start, 'T', ' ');
+    if (!nextLine()) return false;
+    std::string_view secondPart = TrimView(line, 'L', ' ');
+    if (ended) {
+      while (!secondPart.empty() && secondPart.back() == '=') secondPart.remove_suffix(1);
+    }
+    const std::size_t size = firstPart.size() + 1 + secondPart.size();
+    if (size < 27) return false;
+    std::memcpy(head, firstPart.data(), firstPart.size());
+    head[firstPart.size()] = ' ';
+    if (!secondPart.empty()) {
+      std::memcpy(head + firstPart.size() + 1, secondPart.data(), secondPart.size());
+    }
+    start = std::string_view(head, size);
+  }
+  const int common = CommonStart(start);
+  if (common < 0) return false;
+  // Read from the file or from `head`, which lives as long as the report is looked at.
+  const char* station = start.data() + common;
+  if (!ended) {
+    do {
+      if (!nextLine()) return false;
+    } while (!ended);
+  }
+  if (lineCount > 1) {
     // The lines joined are at most as long as they are in the file.
     if (static_cast<std::size_t>(p - begins) > kMaxText) return false;
   }
