@@ -67,7 +67,7 @@ package: programs
 # AddressSanitizer and UndefinedBehaviorSanitizer (see fuzz/run-fuzzers).
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS = decode_report run_weather load_settings load_stations read_reports read_json_xml
+FUZZ_TARGETS = decode_report run_weather filter_ways load_settings load_stations read_reports read_json_xml
 fuzz:
 	@bash scripts/install-deps fuzz
 	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
