@@ -177,10 +177,23 @@ inline bool HasByte(std::uint32_t word) {
 
 __attribute__((noinline)) int CommonStartBytes(std::string_view part);
 
+// The length of the report modifier (AUTO, COR, RTD, AMD, CCA to CCZ, in capitals) at
+// `p` followed by a blank, among the `left` characters there; 0 for anything else.
+inline std::size_t ModifierLength(const char* p, std::size_t left) {
+  if (left >= 5 && p[4] == ' ' && std::memcmp(p, "AUTO", 4) == 0) return 4;
+  if (left < 4 || p[3] != ' ') return 0;
+  if (p[0] == 'C' && p[1] == 'C' && p[2] >= 'A' && p[2] <= 'Z') return 3;
+  return std::memcmp(p, "COR", 3) == 0 || std::memcmp(p, "RTD", 3) == 0 ||
+                 std::memcmp(p, "AMD", 3) == 0
+             ? 3
+             : 0;
+}
+
 // The common forms of a report's first part, "CCCC ddhhmmZ GROUP..." with "METAR " or
-// "SPECI " before it and AUTO after the time, as most reports begin: the station group
-// four characters, after it a time group of seven ending in Z, then a group of other
-// than three or four characters (no modifier, no NIL), each after a single blank. Where
+// "SPECI " before it and up to two modifiers (AUTO, COR, ...) after the time, as most
+// reports begin: the station group four characters, after it a time group of seven
+// ending in Z, then a group of other than three or four characters (no further
+// modifier, no NIL), each after a single blank. Where
 // the station group begins when the part has such a form, which settles both questions
 // without a walk through the groups; else -1.
 inline int CommonStart(std::string_view part) {
@@ -224,12 +237,17 @@ inline int CommonStart(std::string_view part) {
   }
   unsigned group = time + 8;
   if ((blanks & (1u << group)) != 0) return -1;
-  if (std::memcmp(p + group, "AUTO", 4) == 0 && (blanks & (1u << (group + 4))) != 0) {
-    group += 5;
-    if ((blanks & (1u << group)) != 0) return -1;
-    // After METAR and AUTO the group begins at 24: its length the plain way.
+  // Up to two modifiers after the time, which the decoder passes over; where the groups
+  // reach past the 27 characters of the bitmaps, the byte by byte way.
+  for (int k = 0; k < 2; ++k) {
     if (group + 4 >= 27) return CommonStartBytes(part);
+    const std::size_t modifier = ModifierLength(p + group, size - group);
+    if (modifier == 0) break;
+    group += static_cast<unsigned>(modifier) + 1;
+    if (group >= 27) return CommonStartBytes(part);
+    if ((blanks & (1u << group)) != 0) return -1;
   }
+  if (group + 4 >= 27) return CommonStartBytes(part);
   // The group's length, as far as it matters: less than three, three, four, or more.
   const unsigned ends = (blanks >> (group + 1)) & 0xFu;
   const unsigned length = ends == 0 ? 5 : 1 + static_cast<unsigned>(__builtin_ctz(ends));
@@ -270,27 +288,18 @@ int CommonStartBytes(std::string_view part) {
     return -1;
   }
   std::size_t group = time + 8;
-  // The group after the time, as far as it matters: four bytes and the one after them
-  // (within the part: the part holds at least 27 characters, the group begins at 19 at
-  // the latest and AUTO moves it by five).
-  std::uint64_t next = 0;
-  std::memcpy(&next, p + group, 5);
-  if (static_cast<char>(next) == ' ') return -1;
-  if ((next & 0xFFFFFFFFull) == 0x4F545541u && (group + 4 == size || p[group + 4] == ' ')) {
-    group += 5;
+  if (p[group] == ' ') return -1;
+  // Up to two modifiers after the time, which the decoder passes over.
+  for (int k = 0; k < 2; ++k) {
+    const std::size_t modifier = ModifierLength(p + group, size - group);
+    if (modifier == 0) break;
+    group += modifier + 1;
     if (group + 2 > size || p[group] == ' ') return -1;
-    next = 0;
-    std::memcpy(&next, p + group, size - group < 5 ? size - group : 5);
   }
-  // The group's length: less than three, three, four, or more. The bytes past the part
-  // read as zeros, which end the group as a blank does.
-  const std::size_t left = size - group;
-  std::uint64_t ends = ~next & 0x00FFFFFFFFFFull;  // a zero byte
-  ends = (((next ^ 0x2020202020ull) - 0x0101010101ull) & ~(next ^ 0x2020202020ull) &
-          0x8080808080ull) |
-         ((next - 0x0101010101ull) & ends & 0x8080808080ull);
-  std::size_t length = ends == 0 ? 5 : static_cast<std::size_t>(__builtin_ctzll(ends)) / 8;
-  if (length > left) length = left;
+  // The group's length, as far as it matters: less than three, three, four, or more.
+  std::size_t end = group + 1;
+  while (end < size && end < group + 5 && p[end] != ' ') ++end;
+  const std::size_t length = end - group;
   return length == 3 || length == 4 ? -1 : static_cast<int>(station);
 }
 

@@ -67,6 +67,17 @@ const std::vector<FilterCase>& FilterCases() {
       {"SPECI and AUTO, kept", "SPECI EHAM 121150Z AUTO 24010KT 9999 Q1013=\r\n", false,
        "SPECI EHAM 121150Z AUTO 24010KT 9999 Q1013=\r\n", 0, 0, 0, ""},
       {"AUTO and COR", "EDDF 121150Z AUTO COR 24010KT 9999 Q1013=\r\n", false, "", 1, 1, 0, ""},
+      {"COR after the time", "EDDF 121150Z COR 24010KT 9999 Q1013=\r\n", false, "", 1, 1, 0,
+       ""},
+      {"CCA and AUTO, kept", "EHAM 121150Z CCA AUTO 24010KT 9999 Q1013=\r\n", false,
+       "EHAM 121150Z CCA AUTO 24010KT 9999 Q1013=\r\n", 0, 0, 0, ""},
+      {"AMD, missing", "EDDF 121150Z AMD NIL RMK AO2 SLPNO PWINO=\r\n", false, "", 0, 0, 0, ""},
+      {"missing, a long group after NIL", "EDDF 121150Z NIL 24010KT 9999 Q1013=\r\n", false, "",
+       0, 0, 0, ""},
+      {"three modifiers, missing", "METAR EDDF 121150Z RTD COR AUTO NIL RMK AO2 SLPNO=\r\n",
+       false, "", 0, 0, 0, ""},
+      {"no modifier: CORR", "EDDF 121150Z CORR 24010KT 9999 Q1013=\r\n", false, "", 1, 1, 0,
+       ""},
       // A first line too short for the common start is read with the next.
       {"short first line", "EDDF 121150Z\r\n      24010KT 9999 FEW020 Q1013=\r\n", false, "",
        1, 1, 0, ""},
@@ -289,13 +300,14 @@ void ExpectSameRuns(const std::string& obs,
 
 TEST(ReportFilterTest, RunsWriteTheSameWithTheFilterAsWithout) {
   // Every case of the filter's own test after a first report (the run reads its first
-  // report the plain way, which begins the listing), then all of them in one file, so
-  // that kept, written, outside and missing stations follow one another.
+  // report the plain way, which begins the listing), twice, so that the second is read
+  // with what the run knows of its station after the first; then all of them in one
+  // file, so that kept, written, outside and missing stations follow one another.
   const std::string first = "XXXX 121150Z 24010KT=\r\n";
   std::string all = first;
   for (const FilterCase& c : FilterCases()) {
     SCOPED_TRACE(c.name);
-    ExpectSameRuns(first + c.obs, Widths());
+    ExpectSameRuns(first + c.obs + c.obs, Widths());
     if (c.obs.ends_with('\n')) all += c.obs;
   }
   std::int64_t stretches = 0;
