@@ -68,13 +68,11 @@ std::unique_ptr<ParallelFilter> ParallelFilter::For(Run& run) {
   // What the helpers may count: the area test, asked here once for every station, holds
   // for the whole run; a written station is written for the rest of it.
   for (std::uint16_t n = 1; n <= run.stations.stationCount(); ++n) {
-    std::uint8_t verdict = kAsk;
     if (run.stations.station(n).written) {
-      verdict = kWritten;
+      filter->verdicts_.SetWritten(n);
     } else if (!StationInRunArea(run, n)) {
-      verdict = kOutside;
+      filter->verdicts_.SetOutside(n);
     }
-    filter->verdicts_[n].store(verdict, std::memory_order_relaxed);
   }
   // The helpers leave the signals to this thread, which looks at the break.
   const dos::BreakSignalsBlocked blocked;
@@ -90,14 +88,10 @@ std::unique_ptr<ParallelFilter> ParallelFilter::For(Run& run) {
 ParallelFilter::ParallelFilter(const Run& run, std::uint64_t windowSize, std::uint64_t windows,
                                unsigned helpers)
     : file_(run.obsFile),
-      stations_(run.stations),
+      verdicts_(run.stations),
       windowSize_(windowSize),
       windows_(windows),
-      stationCount_(run.stations.stationCount()),
-      verdicts_(new std::atomic<std::uint8_t>[stationCount_ + 1]),
-      slots_(3 * helpers + 3) {
-  for (std::size_t n = 0; n <= stationCount_; ++n) verdicts_[n].store(kAsk, std::memory_order_relaxed);
-}
+      slots_(3 * helpers + 3) {}
 
 ParallelFilter::~ParallelFilter() {
   {
@@ -109,13 +103,12 @@ ParallelFilter::~ParallelFilter() {
 }
 
 void ParallelFilter::Written(std::uint16_t n) {
-  if (n != 0 && n <= stationCount_) verdicts_[n].store(kWritten, std::memory_order_relaxed);
+  verdicts_.SetWritten(n);
 }
 
 void ParallelFilter::Help() {
   try {
     const std::unique_ptr<char[]> buffer(new char[kBefore + windowSize_ + kSlack]);
-    std::vector<std::uint8_t> verdicts(stationCount_ + 1);
     Window found;
     for (;;) {
       std::uint64_t k = 0;
@@ -133,11 +126,6 @@ void ParallelFilter::Help() {
         slot.busy = true;
         slot.done = false;
       }
-      // What the run has said of the stations until now: a station written later is
-      // only asked about.
-      for (std::size_t n = 0; n <= stationCount_; ++n) {
-        verdicts[n] = verdicts_[n].load(std::memory_order_relaxed);
-      }
       const auto clear = [&found] {
         found.stretches.clear();
         found.gaps.clear();
@@ -145,7 +133,7 @@ void ParallelFilter::Help() {
       };
       clear();
       try {
-        Look(k, buffer.get(), verdicts.data(), found);
+        Look(k, buffer.get(), found);
       } catch (...) {
         clear();  // no stretches: the run reads this window its own way
       }
@@ -176,8 +164,7 @@ void ParallelFilter::Help() {
   }
 }
 
-void ParallelFilter::Look(std::uint64_t k, char* buffer, const std::uint8_t* verdicts,
-                          Window& out) const {
+void ParallelFilter::Look(std::uint64_t k, char* buffer, Window& out) const {
   // The window, the characters before it (the line it begins in) and the slack after it.
   const std::uint64_t base = k * windowSize_;
   const std::uint64_t from = base - std::min<std::uint64_t>(base, kBefore);
@@ -231,7 +218,7 @@ void ParallelFilter::Look(std::uint64_t k, char* buffer, const std::uint8_t* ver
   while (at < windowEnd && dos::BreakGuard::Pending() == 0) {
     FilterTally tally;
     std::uint16_t ask = 0;
-    const char* stop = TakeCountedFrom(at, end, stations_, verdicts, stops, tally, ask);
+    const char* stop = TakeCountedFrom(at, end, verdicts_, stops, tally, ask);
     if (stop != at) {
       closeGap(at);
       out.stretches.push_back(Stretch{offset(at), offset(stop), tally});

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "context/Run.h"
+#include "run/StationVerdicts.h"
 #include "run/ReportFilter.h"
 
 namespace nubis {
@@ -77,7 +78,7 @@ class ParallelFilter {
                  unsigned helpers);
   void Help();
   // The stretches of window k into `out`; `buffer` holds a window and its slack.
-  void Look(std::uint64_t k, char* buffer, const std::uint8_t* verdicts, Window& out) const;
+  void Look(std::uint64_t k, char* buffer, Window& out) const;
   // When the run is to read its own way from `at` and a gap begins there, hands the
   // gap's text to the file as what it reads next.
   void Hand(Run& run, std::uint64_t at);
@@ -87,13 +88,11 @@ class ParallelFilter {
   void Release(std::uint64_t k);
 
   const dos::TextFile& file_;
-  const StationDirectory& stations_;
+  // What the helpers may count: outside the area and written already (set by the run's
+  // thread, read by the helpers); a station the run may keep for the rest.
+  StationVerdicts verdicts_;
   const std::uint64_t windowSize_;
   const std::uint64_t windows_;  // how many windows the file holds
-  const std::size_t stationCount_;
-  // What the helpers may count, by station number: kOutside and kWritten (set by the
-  // run's thread, read by the helpers), kAsk for the rest.
-  std::unique_ptr<std::atomic<std::uint8_t>[]> verdicts_;
 
   std::mutex mutex_;
   // Told only when someone waits: the run for a window (`runWaits_`), a helper for a

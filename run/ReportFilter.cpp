@@ -166,7 +166,7 @@ void FilterTally::AddTo(Run& run) const {
   if (hasBulletinTime) SetBulletinTime(run, std::string_view(bulletinTime, sizeof bulletinTime));
 }
 
-ReportFilter::ReportFilter(const Run& run) : verdicts_(run.stations.stationCount() + 1u, kAsk) {}
+ReportFilter::ReportFilter(const Run& run) : verdicts_(run.stations) {}
 
 namespace {
 
@@ -309,8 +309,7 @@ namespace {
 
 // One run of the filter over a stretch of bytes: what it reads and what it counts.
 struct Taker {
-  const StationDirectory& stations;
-  const std::uint8_t* verdicts;
+  const StationVerdicts& verdicts;
   TextScan scan;
   FilterTally& tally;
   std::uint16_t ask = 0;
@@ -318,7 +317,7 @@ struct Taker {
 
 // Counts a report of the station group at `station` (four characters) that the run
 // does not keep (a group that is not four letters counts nothing); false, counting
-// nothing, for a station whose verdict is kAsk, which becomes `ask`.
+// nothing, for a station the run may keep, which becomes `ask`.
 inline bool Count(Taker& t, const char* station) {
   // Four letters of either case, all four at once: without the bit of small letters a
   // byte is a capital letter when it lies in 41h-5Ah; bytes of 80h and more are none.
@@ -330,17 +329,15 @@ inline bool Count(Taker& t, const char* station) {
   const std::uint32_t pastZ = low + 0x25252525u;   // high bit: more than 5Ah
   // Any other group counts nothing (nor does a missing report or a forecast of it).
   if ((fromA & ~pastZ & ~code & 0x80808080u) != 0x80808080u) return true;
-  const std::uint16_t number = t.stations.NumberOfPacked(code);
   // A code not in the directory counts as one outside the area: without a branch on
   // the kind of station, which varies from report to report.
-  std::uint8_t verdict = t.verdicts[number];
-  if (number == 0) verdict = kOutside;
-  if (verdict == kAsk) {
-    t.ask = number;
+  const std::uint32_t verdict = t.verdicts.Find(code);
+  if (verdict < StationVerdicts::kWritten) {
+    t.ask = static_cast<std::uint16_t>(verdict);
     return false;
   }
   FilterTally& tally = t.tally;
-  tally.stationsDuplicate += verdict == kWritten ? 1 : 0;
+  tally.stationsDuplicate += verdict == StationVerdicts::kWritten ? 1 : 0;
   ++tally.linesRead;
   ++tally.stationsExcluded;
   return true;
@@ -626,12 +623,12 @@ inline bool TakeOne(Taker& t, const char*& at) { return TakeCommon(t, at) || Tak
 
 }  // namespace
 
-const char* TakeCountedFrom(const char* at, const char* end, const StationDirectory& stations,
-                            const std::uint8_t* verdicts, const FilterStops& stops,
+const char* TakeCountedFrom(const char* at, const char* end, const StationVerdicts& verdicts,
+                            const FilterStops& stops,
                             FilterTally& tally, std::uint16_t& ask) {
   // The bitmaps' memory, kept from one run of the filter to the next on each thread.
   thread_local std::vector<BlockMasks> masks;
-  Taker t{stations, verdicts, TextScan(at, end, masks), tally};
+  Taker t{verdicts, TextScan(at, end, masks), tally};
   const char* p = at;
   if (stops.onProgress) {
     while (TakeOne(t, p)) {
@@ -670,15 +667,14 @@ bool ReportFilter::TakeCountedReports(Run& run, std::size_t most) {
   const char* p = begin;
   for (;;) {
     std::uint16_t ask = 0;
-    p = TakeCountedFrom(p, end, run.stations, verdicts_.data(), stops, tally, ask);
+    p = TakeCountedFrom(p, end, verdicts_, stops, tally, ask);
     if (ask == 0) break;
     // A station not met before, or one the run may still keep: the selection says
     // which, and a report it does not keep is taken after all.
-    std::uint8_t& verdict = verdicts_[ask];
     if (run.stations.station(ask).written) {
-      verdict = kWritten;
+      verdicts_.SetWritten(ask);
     } else if (!StationInRunArea(run, ask)) {
-      verdict = kOutside;
+      verdicts_.SetOutside(ask);
     } else {
       break;  // a station the run keeps
     }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "context/Run.h"
+#include "run/StationVerdicts.h"
 
 namespace nubis {
 
@@ -47,14 +48,6 @@ struct FilterTally {
   void AddTo(Run& run) const;
 };
 
-// What the filter knows of each station this run, by number (0: a code not in the
-// directory): kAsk until the run has said more.
-enum FilterVerdict : std::uint8_t {
-  kAsk = 0,      // a station the run may keep: the filter leaves its report
-  kOutside = 1,  // outside the area: counted as excluded
-  kWritten = 2,  // written already: counted as excluded and duplicate
-};
-
 // When a run of the filter stops before the end of its bytes, besides a report it
 // leaves.
 struct FilterStops {
@@ -68,12 +61,11 @@ struct FilterStops {
 // The filter's core, which changes nothing but its tally: takes the reports that the run
 // only counts from `at` on, as long as they come one after another and lie whole before
 // `end`, adds their counts to `tally`, and returns where it stopped (`at` when it took
-// none). `verdicts` holds a FilterVerdict for each station number up to the directory's
-// station count. It stops at a report it leaves for the plain way and, when `stops` say
-// so, after a report; `ask` becomes the number of the station whose kAsk verdict made it
-// stop, 0 for any other stop.
-const char* TakeCountedFrom(const char* at, const char* end, const StationDirectory& stations,
-                            const std::uint8_t* verdicts, const FilterStops& stops,
+// none). `verdicts` says what the run said of each station until now. It stops at a report it leaves for the plain way and, when `stops` say
+// so, after a report; `ask` becomes the number of the station the run may keep whose
+// report made it stop, 0 for any other stop.
+const char* TakeCountedFrom(const char* at, const char* end, const StationVerdicts& verdicts,
+                            const FilterStops& stops,
                             FilterTally& tally, std::uint16_t& ask);
 
 class ReportFilter {
@@ -91,9 +83,9 @@ class ReportFilter {
   bool TakeCountedReports(Run& run, std::size_t most = static_cast<std::size_t>(-1));
 
  private:
-  // What the station selection said of each station this run, by number: kAsk until a
+  // What the station selection said of each station this run: one it may keep until a
   // report of it is not kept, then the reason, which holds for the rest of the run.
-  std::vector<std::uint8_t> verdicts_;
+  StationVerdicts verdicts_;
 };
 
 }  // namespace nubis
