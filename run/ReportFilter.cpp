@@ -432,7 +432,7 @@ bool TakeCommon(Taker& t, const char*& at) {
   if (ended) {
     // Whole on one line: the "=" ends it.
     if (start.back() != '=') return false;
-    while (start.back() == '=') start.remove_suffix(1);
+    while (!start.empty() && start.back() == '=') start.remove_suffix(1);
   } else if (start.size() < 27) {
     const std::string_view firstPart = TrimView(start, 'T', ' ');
     if (!nextLine()) return false;

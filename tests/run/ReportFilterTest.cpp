@@ -315,6 +315,19 @@ TEST(ReportFilterTest, RunsWriteTheSameWithTheFilterAsWithout) {
   EXPECT_GT(stretches, 0);  // the helpers' counts were taken, not only the run's own
 }
 
+// A line of nothing but "=" is a report of its own to the filter, with nothing left once
+// its "=" are taken off; at the very start of the file (a helper's window 0 begins its
+// buffer there) and after other reports.
+TEST(ReportFilterTest, LinesOfOnlyEqualSignsWriteTheSame) {
+  for (const std::string& obs :
+       {std::string("=\r\nXXXX 121150Z 24010KT=\r\n"),
+        std::string("==\r\nEDDF 121150Z 24010KT=\r\n=\r\nEHAM 121150Z 24010KT 9999=\r\n"),
+        std::string("XXXX 121150Z 24010KT=\r\n=\r\n===\r\nEDDF 121150Z 24010KT=\r\n")}) {
+    SCOPED_TRACE(obs);
+    ExpectSameRuns(obs, Widths());
+  }
+}
+
 // A file of reports put together at random from the forms the filter tells apart.
 std::string RandomObs(std::mt19937& random, int reports) {
   static const std::vector<std::string> kStations = {
