@@ -11,7 +11,9 @@ Whole runs: each program runs several times on each file, warm in the page cache
 its best wall time counts (other work on the machine only ever adds time); peak memory is
 the largest maximum resident set seen, from /usr/bin/time. Beside nubis-run the same
 script times `wc -l`, `cat > /dev/null` and read_lines (the run's own line reading and
-nothing else), so that the ratios compare programs measured together.
+nothing else), so that the ratios compare programs measured together; and once more
+nubis-run and wc -l each held to one processor (taskset), where nubis-run starts no
+helper threads: the single-threaded figure.
 """
 
 import json
@@ -41,6 +43,8 @@ MICRO = os.path.join(BUILD, "bench", "nubis_bench")
 FIXED_RUN = os.path.join(BUILD, "bench", "fixed_run")
 READ_LINES = os.path.join(BUILD, "bench", "read_lines")
 OBS = os.path.join("OBS", "BENCH.OBS")
+# A command run with this before it may use one processor only (the first this script may).
+ONE_PROCESSOR = ["taskset", "-c", str(min(os.sched_getaffinity(0)))]
 
 # The targets of the performance work.
 TIME_RATIO_TARGET = 3.0  # nubis-run over 10^6 reports against wc -l on the same file
@@ -50,6 +54,7 @@ MEMORY_LIMIT_KIB = 8 * 1024
 FASTEST_OTHER_DECODER = 180000.0  # reports per second, measured earlier on this machine
 OTHER_DECODER_SHARE_OF_WC = 1.0 / 200  # its rate as a share of wc -l's line rate
 DECODE_FACTOR = 10.0
+KEPT_REPORT_NS_TARGET = 700.0  # DecodeReport with WriteStationBlock, a kept report
 FIRST_FRAME_TARGET = 0.050  # seconds from starting nubis to its first frame
 EMPTY_RUN_TARGET = 0.003  # seconds for nubis-run over an empty file: start-up alone
 SCREEN_RUN_FIXED = 0.5  # the full-screen run: this many seconds plus ...
@@ -117,27 +122,36 @@ def whole_runs():
             cat = best_of(["cat", OBS], start, repeats, stdout=null)
         read = best_of([READ_LINES, OBS], start, repeats)
         run = best_of([NUBIS_RUN, OBS], start, repeats, before=lambda: clean_outputs(start))
-        rows[size] = dict(lines=lines, mb=megabytes, wc=wc, cat=cat, read=read, run=run)
+        # Held to one processor, nubis-run starts no helper threads: the run on one thread,
+        # beside wc -l held to the same processor.
+        one = best_of(ONE_PROCESSOR + [NUBIS_RUN, OBS], start, repeats,
+                      before=lambda: clean_outputs(start))
+        wc_one = best_of(ONE_PROCESSOR + ["wc", "-l", OBS], start, repeats)
+        rows[size] = dict(lines=lines, mb=megabytes, wc=wc, cat=cat, read=read, run=run,
+                          one=one, wc_one=wc_one)
 
-    header = ("%9s %9s %7s | %8s %8s %10s %10s | %7s %7s %7s | %8s %8s" %
+    header = ("%9s %9s %7s | %8s %8s %10s %10s | %7s %7s %7s | %8s %8s | %8s %7s" %
               ("reports", "lines", "MB", "wc -l", "cat", "read_lines", "nubis-run", "run/wc",
-               "run/cat", "read/wc", "ns/report", "peak KiB"))
+               "run/cat", "read/wc", "ns/report", "peak KiB", "1 thread", "1 th/wc"))
     print(header)
     print("-" * len(header))
     for size, r in rows.items():
         wc, cat, read, run = r["wc"][0], r["cat"][0], r["read"][0], r["run"][0]
-        print("%9d %9d %7.1f | %6.1fms %6.1fms %8.1fms %8.1fms | %6.1fx %6.1fx %6.1fx | %8.0f %8d" %
+        one, wc_one = r["one"][0], r["wc_one"][0]
+        print("%9d %9d %7.1f | %6.1fms %6.1fms %8.1fms %8.1fms | %6.1fx %6.1fx %6.1fx | %8.0f %8d "
+              "| %6.1fms %6.1fx" %
               (size, r["lines"], r["mb"], wc * 1e3, cat * 1e3, read * 1e3, run * 1e3, run / wc,
-               run / cat, read / wc, run / size * 1e9, r["run"][2]))
+               run / cat, read / wc, run / size * 1e9, r["run"][2], one * 1e3, one / wc_one))
     print("\n(median times of nubis-run: %s; peak memory of wc -l: %d KiB)" %
           (", ".join("%d reports %.1f ms" % (s, r["run"][1] * 1e3) for s, r in rows.items()),
            rows[BIG]["wc"][2]))
 
     big, small = rows[BIG], rows[SIZES[0]]
-    ratio = big["run"][0] / big["wc"][0]
+    ratio = big["one"][0] / big["wc_one"][0]
     verdict(ratio <= TIME_RATIO_TARGET,
-            "nubis-run over 10^6 reports within %.0fx wc -l: %.1fx (%.1f ms against %.1f ms)" %
-            (TIME_RATIO_TARGET, ratio, big["run"][0] * 1e3, big["wc"][0] * 1e3))
+            "nubis-run over 10^6 reports within %.0fx wc -l, single-threaded (both held to one "
+            "processor): %.1fx (%.1f ms against %.1f ms)" %
+            (TIME_RATIO_TARGET, ratio, big["one"][0] * 1e3, big["wc_one"][0] * 1e3))
     growth = big["run"][2] / small["run"][2] - 1
     verdict(growth <= MEMORY_GROWTH_TARGET,
             "peak memory of 10^6 reports within %d%% of 10^3 reports: %+.1f%% (%d KiB against "
@@ -200,6 +214,9 @@ def decoding(rates, big):
     verdict(kept >= target,
             "decoding kept reports at least 10x the fastest open decoder (%.0f/s): %.0f/s, "
             "%.1fx that decoder" % (target, kept, kept / FASTEST_OTHER_DECODER))
+    verdict(kept > 0 and 1e9 / kept <= KEPT_REPORT_NS_TARGET,
+            "a kept report decoded whole with its station block within %.0f ns: %.0f ns" %
+            (KEPT_REPORT_NS_TARGET, 1e9 / kept if kept > 0 else float("inf")))
     relative = wc_line_rate * OTHER_DECODER_SHARE_OF_WC * DECODE_FACTOR
     verdict(kept >= relative,
             "the same against wc -l here (1/20 of its line rate, %.0f/s): %.0f/s" %
