@@ -30,6 +30,16 @@ bool SixDigits(std::string_view text) {
   return true;
 }
 
+// A bulletin header's day and time, "##ddhhmm", into the tally; a header without six
+// digits there sets none.
+void TakeHeaderTime(FilterTally& tally, std::string_view header) {
+  const std::string_view dayAndTime = header.substr(2, 6);
+  if (SixDigits(dayAndTime)) {
+    std::memcpy(tally.bulletinTime, dayAndTime.data(), sizeof tally.bulletinTime);
+    tally.hasBulletinTime = true;
+  }
+}
+
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // The groups of a report made of the trimmed parts of its lines, as the decoder's Words
@@ -485,13 +495,7 @@ bool TakeCommon(Taker& t, const char*& at) {
   }
   if (!Count(t, station)) return false;
   FilterTally& tally = t.tally;
-  if (header.data() != nullptr) {
-    const std::string_view dayAndTime = header.substr(2, 6);
-    if (SixDigits(dayAndTime)) {
-      std::memcpy(tally.bulletinTime, dayAndTime.data(), sizeof tally.bulletinTime);
-      tally.hasBulletinTime = true;
-    }
-  }
+  if (header.data() != nullptr) TakeHeaderTime(tally, header);
   tally.obsLinesRead += lines;
   at = p;
   return true;
@@ -606,13 +610,7 @@ bool TakeOther(Taker& t, const char*& at) {
     return false;
   }
   if (runsOn && tally.runOnCount++ == 0) tally.runOnFirstLine = tally.obsLinesRead + begins;
-  if (bulletin) {
-    const std::string_view dayAndTime = header.substr(2, 6);
-    if (SixDigits(dayAndTime)) {
-      std::memcpy(tally.bulletinTime, dayAndTime.data(), sizeof tally.bulletinTime);
-      tally.hasBulletinTime = true;
-    }
-  }
+  if (bulletin) TakeHeaderTime(tally, header);
   tally.obsLinesRead += lines;
   at = p;
   return true;
