@@ -1,15 +1,17 @@
 // Micro-benchmarks of the weather run's hot path, on real reports.
 //
-// Usage: nubis_bench [benchmark flags] START_DIR CORPUS
+// Usage: nubis_bench [benchmark flags] START_DIR CORPUS [OBS_FILE]
 //
 // START_DIR is a start directory of make_bench_data.py (ICAO.DAT of 2000 stations and a
 // NUBIS06.INI whose first area keeps a few hundred of them); CORPUS the real reports,
-// one a line. Output goes to /dev/null: the adventure file keeps its own buffering and
-// its write calls, and no disk takes part.
+// one a line; OBS_FILE an observation file for the report filter's benchmark. Output
+// goes to /dev/null: the adventure file keeps its own buffering and its write calls, and
+// no disk takes part.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -26,7 +28,9 @@
 #include "dos/Clock.h"
 #include "dos/MessageSink.h"
 #include "context/Run.h"
+#include "run/ReportFilter.h"
 #include "run/RunDriver.h"
+#include "run/StationVerdicts.h"
 #include "settings/Settings.h"
 #include "text/TextUtil.h"
 
@@ -326,16 +330,65 @@ void BM_JoinReportTwoLines(benchmark::State& state) {
 }
 BENCHMARK(BM_JoinReportTwoLines);
 
+// The report filter alone, over an observation file in memory handed to it in pieces of
+// the observation buffer's size, as nubis-run hands it the file on one thread: no reading,
+// no decoding, no progress. Every station counts as one outside the area once the filter
+// has asked (a run asks the selection once a station); what the filter leaves for the
+// plain way is passed over a line at a time. Items: the reports the filter counted.
+void BM_FilterCountedReports(benchmark::State& state, const std::string* obs) {
+  StationDirectory stations;
+  std::vector<std::string_view> lines(TheData().stationLines.begin(),
+                                      TheData().stationLines.end());
+  stations.LoadLines(lines);
+  StationVerdicts verdicts(stations);
+  constexpr std::size_t kPiece = 128 * 1024;
+  const FilterStops stops;
+  std::int64_t counted = 0;
+  for (auto _ : state) {
+    FilterTally tally;
+    for (std::size_t at = 0; at < obs->size();) {
+      const char* const begin = obs->data() + at;
+      const char* const end = begin + std::min(kPiece, obs->size() - at);
+      const char* p = begin;
+      for (;;) {
+        std::uint16_t ask = 0;
+        p = TakeCountedFrom(p, end, verdicts, stops, tally, ask);
+        if (ask == 0) break;
+        verdicts.SetOutside(ask);
+      }
+      if (p == end) {
+        at += static_cast<std::size_t>(end - begin);
+      } else {
+        const void* lineEnd = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+        const char* next = lineEnd != nullptr ? static_cast<const char*>(lineEnd) + 1 : end;
+        at += static_cast<std::size_t>(next - begin);
+      }
+    }
+    counted += tally.linesRead;
+    benchmark::DoNotOptimize(tally);
+    // Each pass asks again, so that each measures the same.
+    for (std::uint16_t n = 1; n <= stations.stationCount(); ++n) verdicts.SetAsk(n);
+  }
+  state.SetItemsProcessed(counted);
+}
+
 }  // namespace
 }  // namespace nubis
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  if (argc != 3) {
-    std::cerr << "usage: nubis_bench [benchmark flags] START_DIR CORPUS\n";
+  if (argc != 3 && argc != 4) {
+    std::cerr << "usage: nubis_bench [benchmark flags] START_DIR CORPUS [OBS_FILE]\n";
     return 2;
   }
   nubis::LoadData(argv[1], argv[2]);
+  // The filter's benchmark, over OBS_FILE when one is given.
+  static std::string obs;
+  if (argc == 4) {
+    obs = nubis::ReadWholeFile(argv[3]);
+    benchmark::RegisterBenchmark("BM_FilterCountedReports", nubis::BM_FilterCountedReports, &obs)
+        ->Unit(benchmark::kMillisecond);
+  }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

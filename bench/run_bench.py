@@ -62,6 +62,7 @@ SCREEN_RUN_FACTOR = 1.5  # ... this many times nubis-run, its pause aside
 SCREEN_RUN_PAUSE = 0.5  # the pause with the station count before a run reads
 
 verdicts = []
+PASS_MS = {}  # the micro-benchmarks timed in milliseconds: the time of one pass
 
 
 def verdict(ok, text):
@@ -188,16 +189,33 @@ def several_threads():
 def micro(start):
     print("\n== Micro-benchmarks (Google Benchmark) ==\n")
     out = os.path.join(BUILD, "bench-micro.json")
+    # The filter's benchmark over the 10^6-report file, the file of the 3x target.
     subprocess.run([MICRO, "--benchmark_out=" + out, "--benchmark_out_format=json",
                     "--benchmark_repetitions=3", "--benchmark_report_aggregates_only=true",
-                    start, CORPUS], check=True, cwd=BUILD)
+                    start, CORPUS, os.path.join(DATA, "1000000", OBS)], check=True, cwd=BUILD)
     with open(out) as f:
         results = json.load(f)["benchmarks"]
     rates = {}
     for b in results:
         if b.get("aggregate_name") == "median":
             rates[b["run_name"]] = b.get("items_per_second", 0.0)
+            # The time of one pass, in the benchmark's unit (milliseconds where it says so).
+            if b.get("time_unit") == "ms":
+                PASS_MS[b["run_name"]] = b.get("real_time", 0.0)
     return rates
+
+
+def filter_alone(rates, big):
+    """The report filter with no reading and no decoding, against the whole run on one
+    processor: how much of the run is the filter's."""
+    rate = rates.get("BM_FilterCountedReports", 0.0)
+    if rate <= 0:
+        return
+    print("\n== The report filter alone ==\n")
+    print("the 10^6-report file in memory, every station outside the area: %.1f ns a report "
+          "counted, %.1f ms for the file; nubis-run on one processor %.1f ms, wc -l %.1f ms" %
+          (1e9 / rate, PASS_MS.get("BM_FilterCountedReports", 0.0), big["one"][0] * 1e3,
+           big["wc_one"][0] * 1e3))
 
 
 def decoding(rates, big):
@@ -411,6 +429,7 @@ def main():
     several_threads()
     empty_run(start)
     same_outputs()
+    filter_alone(rates, big)
     decoding(rates, big)
     startup(start)
     screen_run(big)
