@@ -97,12 +97,18 @@ inline bool TextScan::Line(const char* p, std::size_t most, ScannedLine& line) {
                               ? static_cast<unsigned>(__builtin_ctzll(control0))
                               : 64 + static_cast<unsigned>(__builtin_ctzll(control1));
   if (length > most) return false;
-  const std::uint64_t before0 =
-      length >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << length) - 1;
-  const std::uint64_t before1 = length >= 64 ? (std::uint64_t{1} << (length - 64)) - 1 : 0;
-  line.holdsEnd = ((from(m[0].ends, m[1].ends) & before0) |
-                   (from(m[1].ends, m[2].ends) & before1)) != 0;
-  line.zs = Ones(from(m[0].zs, m[1].zs) & before0) + Ones(from(m[1].zs, m[2].zs) & before1);
+  // Most lines end within their first 64 characters, where the first words of the
+  // bitmaps tell all: the second words are read only for the others (a branch the
+  // processor foresees well, and less work for most lines).
+  if (length < 64) {
+    const std::uint64_t before = (std::uint64_t{1} << length) - 1;
+    line.holdsEnd = (from(m[0].ends, m[1].ends) & before) != 0;
+    line.zs = Ones(from(m[0].zs, m[1].zs) & before);
+  } else {
+    const std::uint64_t before = (std::uint64_t{1} << (length - 64)) - 1;
+    line.holdsEnd = (from(m[0].ends, m[1].ends) | (from(m[1].ends, m[2].ends) & before)) != 0;
+    line.zs = Ones(from(m[0].zs, m[1].zs)) + Ones(from(m[1].zs, m[2].zs) & before);
+  }
   const auto left = static_cast<std::size_t>(end_ - p);
   line.stop = length < left ? p + length : end_;
   return true;
