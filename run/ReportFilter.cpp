@@ -386,6 +386,30 @@ inline bool PlainLine(TextScan& scan, const char* p, std::string_view& line, std
   return true;
 }
 
+// Whether a Z of the report's `count` lines (as they stand in the file) other than the
+// one at `ownTime` ends a second time group, a Z after six digits after a blank or a
+// line's start (which the join makes a blank): the report may run into the next, which
+// TakeOther tells.
+bool EndsSecondTime(TextScan& scan, const char* const* lineAt, const std::size_t* lineSize,
+                    std::size_t count, const char* ownTime) {
+  for (std::size_t k = 0; k < count; ++k) {
+    std::uint64_t bits[2];
+    scan.ZsFrom(lineAt[k], bits);
+    const char* const at = lineAt[k];
+    for (std::size_t half = 0; half < 2; ++half) {
+      for (std::uint64_t b = bits[half]; b != 0; b &= b - 1) {
+        const std::size_t i = 64 * half + static_cast<std::size_t>(__builtin_ctzll(b));
+        if (i >= lineSize[k]) break;
+        if (i < 6 || at + i == ownTime) continue;
+        bool digits = true;
+        for (std::size_t d = i - 6; d < i && digits; ++d) digits = at[d] >= '0' && at[d] <= '9';
+        if (digits && (i == 6 || at[i - 7] == ' ')) return true;
+      }
+    }
+  }
+  return false;
+}
+
 // The report at `at` when it has one of the common forms, as most reports have: a
 // bulletin header before it or not, a first line that begins with its station group (or
 // METAR or SPECI) and its time and holds the group after them (CommonStart), lines that
@@ -475,28 +499,60 @@ bool TakeCommon(Taker& t, const char*& at) {
   // A Z after the report's own: the report may run into the next, which takes a second
   // time group, a Z after six digits after a blank (or a line's start, which the join
   // makes a blank). Where there is one, TakeOther tells.
-  if (zs > 1 && zs > OwnZs(station)) {
-    const char* const ownTime = station + 11;
-    for (std::size_t k = 0; k < lineCount; ++k) {
-      std::uint64_t bits[2];
-      t.scan.ZsFrom(lineAt[k], bits);
-      const char* const at = lineAt[k];
-      for (std::size_t half = 0; half < 2; ++half) {
-        for (std::uint64_t b = bits[half]; b != 0; b &= b - 1) {
-          const std::size_t i = 64 * half + static_cast<std::size_t>(__builtin_ctzll(b));
-          if (i >= lineSize[k]) break;
-          if (i < 6 || at + i == ownTime) continue;
-          bool digits = true;
-          for (std::size_t d = i - 6; d < i && digits; ++d) digits = at[d] >= '0' && at[d] <= '9';
-          if (digits && (i == 6 || at[i - 7] == ' ')) return false;
-        }
-      }
-    }
+  if (zs > 1 && zs > OwnZs(station) &&
+      EndsSecondTime(t.scan, lineAt, lineSize, lineCount, station + 11)) {
+    return false;
   }
   if (!Count(t, station)) return false;
   FilterTally& tally = t.tally;
   if (header.data() != nullptr) TakeHeaderTime(tally, header);
   tally.obsLinesRead += lines;
+  at = p;
+  return true;
+}
+
+// TakeCommon for its most frequent reports, small enough to be part of the filter's loop:
+// one line, or two with a first line long enough for the common start, no bulletin
+// header before them, and one "=" at the end of a single line. True only where
+// TakeCommon would take the report and count the same; false, nothing changed, for
+// TakeCommon to look at.
+inline bool TakeSimple(Taker& t, const char*& at) {
+  ScannedLine scanned;
+  std::string_view line;
+  std::size_t taken = 0;
+  if (!PlainLine(t.scan, at, line, taken, scanned)) return false;
+  if (line.size() < 27 || line[0] == ' ' || line[0] == '#') return false;
+  const char* p = at + taken;
+  std::string_view start = line;
+  std::int32_t lines = 1;
+  unsigned zs = scanned.zs;
+  // The lines as they stand in the file, for a second look at their Zs.
+  const char* lineAt[2] = {line.data(), nullptr};
+  std::size_t lineSize[2] = {line.size(), 0};
+  if (scanned.holdsEnd) {
+    if (start.back() != '=') return false;
+    start.remove_suffix(1);
+    if (start.back() == '=') return false;
+  } else {
+    if (!PlainLine(t.scan, p, line, taken, scanned) || line.empty() || line[0] != ' ' ||
+        !scanned.holdsEnd) {
+      return false;
+    }
+    lineAt[1] = line.data();
+    lineSize[1] = line.size();
+    p += taken;
+    ++lines;
+    zs += scanned.zs;
+  }
+  const int common = CommonStart(start);
+  if (common < 0) return false;
+  const char* const station = start.data() + common;
+  if (zs > 1 && zs > OwnZs(station) &&
+      EndsSecondTime(t.scan, lineAt, lineSize, static_cast<std::size_t>(lines), station + 11)) {
+    return false;
+  }
+  if (!Count(t, station)) return false;
+  t.tally.obsLinesRead += lines;
   at = p;
   return true;
 }
@@ -617,7 +673,9 @@ bool TakeOther(Taker& t, const char*& at) {
 }
 
 // The report at `at`: taken and counted, `at` moved past it, or left.
-inline bool TakeOne(Taker& t, const char*& at) { return TakeCommon(t, at) || TakeOther(t, at); }
+inline bool TakeOne(Taker& t, const char*& at) {
+  return TakeSimple(t, at) || TakeCommon(t, at) || TakeOther(t, at);
+}
 
 }  // namespace
 

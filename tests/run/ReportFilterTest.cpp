@@ -315,6 +315,37 @@ TEST(ReportFilterTest, RunsWriteTheSameWithTheFilterAsWithout) {
   EXPECT_GT(stretches, 0);  // the helpers' counts were taken, not only the run's own
 }
 
+// Reports of one and two lines at the edges of the forms the filter takes in its quickest
+// way, and just past them: several "=", an "=" within a line, a first line that holds one,
+// a third line, a second time group or a weather group's Z, first lines of 26 and 27
+// characters, second lines too long or not begun with a blank; for kept, outside and
+// unknown stations, each twice (the second a duplicate or a written station).
+TEST(ReportFilterTest, CommonFormsAtTheirEdgesWriteTheSame) {
+  const std::string first = "XXXX 121150Z 24010KT=\r\n";
+  for (const char* code : {"EDDF", "EHAM", "XXXX"}) {
+    for (const std::string& form : {
+             std::string("@ 121150Z 24010KT 9999 Q1013==\r\n"),
+             std::string("@ 121150Z 24010KT RMK A=B Q1013=\r\n"),
+             std::string("@ 121150Z 24010KT 9999 FEW020\r\n      SCT030 BKN040\r\n      RMK EHAM=\r\n"),
+             std::string("@ 121150Z 24010KT 9999 FEW020\r\n      Q1013= NOSIG\r\n"),
+             std::string("@ 121150Z 24010KT 9999 Q1013=\r\n      NOSIG=\r\n"),
+             std::string("@ 121150Z 24010KT 9999 FEW020\r\n      EDDF 121250Z 24010KT=\r\n"),
+             std::string("@ 121150Z 24010KT 0800 HZ FEW020\r\n      FZFG Q1013=\r\n"),
+             std::string("@ 121150Z 24010KT 99999\r\n      Q1013=\r\n"),
+             std::string("@ 121150Z 24010KT 999999\r\n      Q1013=\r\n"),
+             std::string("@ 121150Z 24010KT 9999 FEW020\r\n      Q1013 RMK" +
+                         std::string(70, 'X') + "=\r\n"),
+             std::string("@ 121150Z 24010KT 9999 FEW020\r\n\t    Q1013=\r\n"),
+             std::string("@ 121150Z 24010KT 9999 FEW020\n      Q1013=\n"),
+         }) {
+      std::string obs = form;
+      obs.replace(0, 1, code);
+      SCOPED_TRACE(obs);
+      ExpectSameRuns(first + obs + obs, Widths());
+    }
+  }
+}
+
 // A line of nothing but "=" is a report of its own to the filter, with nothing left once
 // its "=" are taken off; at the very start of the file (a helper's window 0 begins its
 // buffer there) and after other reports.
