@@ -386,26 +386,36 @@ inline bool PlainLine(TextScan& scan, const char* p, std::string_view& line, std
   return true;
 }
 
-// Whether a Z of the report's `count` lines (as they stand in the file) other than the
-// one at `ownTime` ends a second time group, a Z after six digits after a blank or a
-// line's start (which the join makes a blank): the report may run into the next, which
-// TakeOther tells.
+// Whether a Z of the line at `at` (`size` characters; its Zs the bits of `zs`, bit k for
+// its character k) other than the one at `ownTime` ends a second time group, a Z after
+// six digits after a blank or the line's start (which the join makes a blank): the report
+// may run into the next, which TakeOther tells.
+bool LineEndsSecondTime(const char* at, std::size_t size, const std::uint64_t (&zs)[2],
+                        const char* ownTime) {
+  for (std::size_t half = 0; half < 2; ++half) {
+    for (std::uint64_t b = zs[half]; b != 0; b &= b - 1) {
+      const std::size_t i = 64 * half + static_cast<std::size_t>(__builtin_ctzll(b));
+      if (i >= size) break;
+      if (i < 6 || at + i == ownTime) continue;
+      // From the Z back: most Zs of a report end a weather group (HZ, FZFG, DZ).
+      bool digits = true;
+      for (std::size_t d = i; d > i - 6 && digits;) {
+        --d;
+        digits = at[d] >= '0' && at[d] <= '9';
+      }
+      if (digits && (i == 6 || at[i - 7] == ' ')) return true;
+    }
+  }
+  return false;
+}
+
+// The same for the report's `count` lines as they stand in the file.
 bool EndsSecondTime(TextScan& scan, const char* const* lineAt, const std::size_t* lineSize,
                     std::size_t count, const char* ownTime) {
   for (std::size_t k = 0; k < count; ++k) {
-    std::uint64_t bits[2];
-    scan.ZsFrom(lineAt[k], bits);
-    const char* const at = lineAt[k];
-    for (std::size_t half = 0; half < 2; ++half) {
-      for (std::uint64_t b = bits[half]; b != 0; b &= b - 1) {
-        const std::size_t i = 64 * half + static_cast<std::size_t>(__builtin_ctzll(b));
-        if (i >= lineSize[k]) break;
-        if (i < 6 || at + i == ownTime) continue;
-        bool digits = true;
-        for (std::size_t d = i - 6; d < i && digits; ++d) digits = at[d] >= '0' && at[d] <= '9';
-        if (digits && (i == 6 || at[i - 7] == ' ')) return true;
-      }
-    }
+    std::uint64_t zs[2];
+    scan.ZsFrom(lineAt[k], zs);
+    if (LineEndsSecondTime(lineAt[k], lineSize[k], zs, ownTime)) return true;
   }
   return false;
 }
@@ -526,9 +536,9 @@ inline bool TakeSimple(Taker& t, const char*& at) {
   std::string_view start = line;
   std::int32_t lines = 1;
   unsigned zs = scanned.zs;
-  // The lines as they stand in the file, for a second look at their Zs.
-  const char* lineAt[2] = {line.data(), nullptr};
-  std::size_t lineSize[2] = {line.size(), 0};
+  // The first line's Zs, for a second look at them.
+  const std::string_view firstLine = line;
+  const std::uint64_t firstZs[2] = {scanned.zsBits[0], scanned.zsBits[1]};
   if (scanned.holdsEnd) {
     if (start.back() != '=') return false;
     start.remove_suffix(1);
@@ -538,8 +548,6 @@ inline bool TakeSimple(Taker& t, const char*& at) {
         !scanned.holdsEnd) {
       return false;
     }
-    lineAt[1] = line.data();
-    lineSize[1] = line.size();
     p += taken;
     ++lines;
     zs += scanned.zs;
@@ -547,9 +555,13 @@ inline bool TakeSimple(Taker& t, const char*& at) {
   const int common = CommonStart(start);
   if (common < 0) return false;
   const char* const station = start.data() + common;
-  if (zs > 1 && zs > OwnZs(station) &&
-      EndsSecondTime(t.scan, lineAt, lineSize, static_cast<std::size_t>(lines), station + 11)) {
-    return false;
+  // A Z after the report's own: read from the bitmaps of the lines as they were read.
+  if (zs > 1 && zs > OwnZs(station)) {
+    const char* const ownTime = station + 11;
+    if (LineEndsSecondTime(firstLine.data(), firstLine.size(), firstZs, ownTime)) return false;
+    if (lines == 2 && LineEndsSecondTime(line.data(), line.size(), scanned.zsBits, ownTime)) {
+      return false;
+    }
   }
   if (!Count(t, station)) return false;
   t.tally.obsLinesRead += lines;

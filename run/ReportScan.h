@@ -40,6 +40,9 @@ struct ScannedLine {
   const char* stop = nullptr;  // the first control character, or the text's end
   bool holdsEnd = false;       // an "=" before it
   unsigned zs = 0;             // the Zs before it
+  // The same Zs one bit each: bit k of the first word for the line's character k, of
+  // the second for its character 64 + k.
+  std::uint64_t zsBits[2] = {0, 0};
 };
 
 // The bitmaps of a stretch of text [begin, end), made block by block as far as lines
@@ -103,11 +106,15 @@ inline bool TextScan::Line(const char* p, std::size_t most, ScannedLine& line) {
   if (length < 64) {
     const std::uint64_t before = (std::uint64_t{1} << length) - 1;
     line.holdsEnd = (from(m[0].ends, m[1].ends) & before) != 0;
-    line.zs = Ones(from(m[0].zs, m[1].zs) & before);
+    line.zsBits[0] = from(m[0].zs, m[1].zs) & before;
+    line.zsBits[1] = 0;
+    line.zs = Ones(line.zsBits[0]);
   } else {
     const std::uint64_t before = (std::uint64_t{1} << (length - 64)) - 1;
     line.holdsEnd = (from(m[0].ends, m[1].ends) | (from(m[1].ends, m[2].ends) & before)) != 0;
-    line.zs = Ones(from(m[0].zs, m[1].zs)) + Ones(from(m[1].zs, m[2].zs) & before);
+    line.zsBits[0] = from(m[0].zs, m[1].zs);
+    line.zsBits[1] = from(m[1].zs, m[2].zs) & before;
+    line.zs = Ones(line.zsBits[0]) + Ones(line.zsBits[1]);
   }
   const auto left = static_cast<std::size_t>(end_ - p);
   line.stop = length < left ? p + length : end_;

@@ -46,9 +46,14 @@ bool ExpectedLine(const std::string& text, std::size_t from, std::size_t most, S
   stop = from;
   line.holdsEnd = false;
   line.zs = 0;
+  line.zsBits[0] = line.zsBits[1] = 0;
   while (stop < text.size() && !IsControl(text[stop])) {
     if (text[stop] == '=') line.holdsEnd = true;
-    if (text[stop] == 'Z' || text[stop] == 'z') ++line.zs;
+    if (text[stop] == 'Z' || text[stop] == 'z') {
+      ++line.zs;
+      const std::size_t k = stop - from;
+      if (k < 128) line.zsBits[k / 64] |= std::uint64_t{1} << (k % 64);
+    }
     ++stop;
   }
   return stop - from <= most;
@@ -115,6 +120,8 @@ void ExpectLinesAsReadByteByByte(const std::string& text, std::size_t most) {
       ASSERT_EQ(stop, static_cast<std::size_t>(line.stop - text.data())) << from;
       ASSERT_EQ(expected.holdsEnd, line.holdsEnd) << from;
       ASSERT_EQ(expected.zs, line.zs) << from;
+      ASSERT_EQ(expected.zsBits[0], line.zsBits[0]) << from;
+      ASSERT_EQ(expected.zsBits[1], line.zsBits[1]) << from;
     }
   }
 }
