@@ -1,6 +1,7 @@
 #include "feeds/ReportFormats.h"
 
 #include <libxml/parser.h>
+#include <libxml/tree.h>
 #include <libxml/xmlreader.h>
 
 #include <cstdint>
@@ -195,6 +196,28 @@ void ReadCsv(std::string_view text, ReadResult& result, const ReportSink& sink) 
   }
 }
 
+// The text of an element and of the elements in it, as a reader of the whole document
+// gives it: line ends in a CDATA section become LF, as in the rest of the text. (The
+// stream reader of libxml2 hands CDATA over with its CR and CR LF as they stand, while it
+// makes every other line end an LF; a CR written as &#13; stays a CR either way.)
+void AppendText(const xmlNode* node, std::string& text) {
+  for (const xmlNode* n = node; n != nullptr; n = n->next) {
+    if (n->type == XML_ELEMENT_NODE) {
+      AppendText(n->children, text);
+    } else if (n->type == XML_TEXT_NODE && n->content != nullptr) {
+      text += reinterpret_cast<const char*>(n->content);
+    } else if (n->type == XML_CDATA_SECTION_NODE && n->content != nullptr) {
+      for (const char* c = reinterpret_cast<const char*>(n->content); *c != '\0'; ++c) {
+        if (*c != '\r') {
+          text += *c;
+        } else if (c[1] != '\n') {
+          text += '\n';
+        }
+      }
+    }
+  }
+}
+
 // The XML is read as a stream: no tree of the whole answer is built. A raw_text (or
 // rawOb) element is a report; an element named for the time beside it, in the same
 // parent, gives its time. A document type declaration is refused: data needs none, and
@@ -229,10 +252,11 @@ void ReadXml(std::string_view text, ReadResult& result, const ReportSink& sink) 
       }
     }
   };
+  // The current element's text: its subtree alone is made, and let go at the next read.
   auto elementText = [&] {
-    xmlChar* content = xmlTextReaderReadString(reader);
-    std::string t = content ? reinterpret_cast<const char*>(content) : "";
-    xmlFree(content);
+    std::string t;
+    const xmlNode* element = xmlTextReaderExpand(reader);
+    if (element != nullptr) AppendText(element->children, t);
     return t;
   };
   int status = xmlTextReaderRead(reader);

@@ -222,6 +222,11 @@ TEST(ReportFormats, ReadsTheReportsAndTheTimesBesideThem) {
        "<raw_text>LSZH 302350Z &amp; 1</raw_text></METAR><METAR><raw_text/></METAR></data>"
        "</response>",
        {"LSZH 302350Z & 1"}, T(2026, 11, 30, 23, 50), 1},
+      // Line ends become LF, in a CDATA section as in the rest of the text; a CR written
+      // as a character reference stays one.
+      {"XML: line ends in CDATA and text", Format::kXml,
+       "<r><raw_text><![CDATA[LSZH\r302350Z\r\n1\r]]>\n2\r\n3&#13;4</raw_text></r>",
+       {"LSZH\n302350Z\n1\n\n2\n3\r4"}, std::nullopt, 0},
       {"JSON", Format::kJson,
        "[{\"rawOb\": \"LSZH 302350Z\", \"obsTime\": 1796083200}, {\"rawOb\": 5}, {\"x\": 1}]",
        {"LSZH 302350Z"}, T(2026, 12, 1, 0, 0), 1},
