@@ -218,6 +218,11 @@ void AppendText(const xmlNode* node, std::string& text) {
   }
 }
 
+// libxml2's messages of its own (of faults that reach no reader, such as bytes that the
+// document's encoding cannot turn into characters), held back while a document is read:
+// one of them makes the reading's error.
+void NoteFault(void* faulted, const char*, ...) { *static_cast<bool*>(faulted) = true; }
+
 // The XML is read as a stream: no tree of the whole answer is built. A raw_text (or
 // rawOb) element is a report; an element named for the time beside it, in the same
 // parent, gives its time. A document type declaration is refused: data needs none, and
@@ -227,6 +232,19 @@ void ReadXml(std::string_view text, ReadResult& result, const ReportSink& sink) 
     result.error = "XML larger than can be read";
     return;
   }
+  // The byte order mark before the text is taken off already; libxml2 would take another
+  // as well, which is no XML.
+  if (text.starts_with(kBom)) {
+    result.error = "XML that is not well-formed";
+    return;
+  }
+  // A fault of the input's encoding ends the stream as if the document ended there, with
+  // nothing said but a message of libxml2's own.
+  bool faulted = false;
+  xmlSetGenericErrorFunc(&faulted, NoteFault);
+  struct LoudAgain {
+    ~LoudAgain() { xmlSetGenericErrorFunc(nullptr, nullptr); }
+  } loudAgain;
   xmlTextReaderPtr reader =
       xmlReaderForMemory(text.data(), static_cast<int>(text.size()), "reports.xml", nullptr,
                          XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
@@ -290,10 +308,10 @@ void ReadXml(std::string_view text, ReadResult& result, const ReportSink& sink) 
     }
     status = xmlTextReaderRead(reader);
   }
-  if (result.error.empty() && status != 0) {
+  if (result.error.empty() && (status != 0 || faulted)) {
     const xmlError* e = xmlGetLastError();
     result.error = "XML that is not well-formed";
-    if (e != nullptr) result.error += " (line " + std::to_string(e->line) + ")";
+    if (e != nullptr && e->line > 0) result.error += " (line " + std::to_string(e->line) + ")";
   }
   if (result.error.empty()) close(0);
   xmlFreeTextReader(reader);
@@ -409,6 +427,12 @@ class JsonReports : public nlohmann::json::json_sax_t {
 };
 
 void ReadJson(std::string_view text, ReadResult& result, const ReportSink& sink) {
+  // The byte order mark before the text is taken off already; the JSON reader would take
+  // another as well, which is no JSON.
+  if (text.starts_with(kBom)) {
+    result.error = "JSON that cannot be read";
+    return;
+  }
   JsonReports reports(result, sink);
   const bool ok = nlohmann::json::sax_parse(text, &reports);
   if (!ok && result.error.empty()) result.error = "JSON that cannot be read";

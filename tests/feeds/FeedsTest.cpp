@@ -250,7 +250,16 @@ TEST(ReportFormats, ReadsTheReportsAndTheTimesBesideThem) {
     EXPECT_EQ(c.unreadable, r.unreadable);
   }
   EXPECT_NE("", ReadReports("<response><data>", Format::kXml).error);
+  // Bytes that the encoding the document names cannot turn into characters: libxml2's
+  // stream reader ends there as if at the document's end, with the report before them.
+  EXPECT_NE("", ReadReports("<?xml version=\"1.0\" encoding=\"UT_F-8\"?><r><raw_text>EGLL "
+                            "121212Z 1</raw_text><x>\xA0ti:</x></r>",
+                            Format::kXml)
+                    .error);
   EXPECT_NE("", ReadReports("[{\"rawOb\": ", Format::kJson).error);
+  // One byte order mark before the text, not two.
+  EXPECT_NE("", ReadReports("\xEF\xBB\xBF\xEF\xBB\xBF\"\"", Format::kJson).error);
+  EXPECT_NE("", ReadReports("\xEF\xBB\xBF\xEF\xBB\xBF<r/>", Format::kXml).error);
   EXPECT_NE("", ReadReports("a,b\nc,d\n", Format::kCsv).error);
   EXPECT_NE("", ReadReports("raw_text\n\"open\n", Format::kCsv).error);
 }
