@@ -241,10 +241,12 @@ void ReadXml(std::string_view text, ReadResult& result, const ReportSink& sink) 
   // A fault of the input's encoding ends the stream as if the document ended there, with
   // nothing said but a message of libxml2's own.
   bool faulted = false;
+  struct HandlerAgain {
+    xmlGenericErrorFunc handler = xmlGenericError;
+    void* context = xmlGenericErrorContext;
+    ~HandlerAgain() { xmlSetGenericErrorFunc(context, handler); }
+  } handlerAgain;  // the handler that was set before, set again when the reading ends
   xmlSetGenericErrorFunc(&faulted, NoteFault);
-  struct LoudAgain {
-    ~LoudAgain() { xmlSetGenericErrorFunc(nullptr, nullptr); }
-  } loudAgain;
   xmlTextReaderPtr reader =
       xmlReaderForMemory(text.data(), static_cast<int>(text.size()), "reports.xml", nullptr,
                          XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
